@@ -1,0 +1,49 @@
+#pragma once
+
+// Small numeric helpers shared by the engine and the game rules.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+namespace engine {
+
+inline constexpr double PI = 3.14159265358979323846;
+inline constexpr double TAU = 2.0 * PI;
+
+template <typename T>
+constexpr T clamp(T value, T low, T high) {
+    return value < low ? low : (high < value ? high : value);
+}
+
+constexpr double lerp(double from, double to, double weight) { return from + (to - from) * weight; }
+
+// Always in [0, m) for positive m, negative x included.
+inline double fposmod(double x, double m) {
+    double r = std::fmod(x, m);
+    if (r != 0.0 && ((r < 0.0) != (m < 0.0))) r += m;
+    return r;
+}
+
+inline double fract(double x) { return x - std::floor(x); }
+
+inline double smoothstep(double from, double to, double x) {
+    if (from == to) return x < from ? 0.0 : 1.0;
+    double t = clamp((x - from) / (to - from), 0.0, 1.0);
+    return t * t * (3.0 - 2.0 * t);
+}
+
+// Halves go away from zero: 2.5 gives 3, -2.5 gives -3. Every price and value in the game rounds so.
+inline std::int64_t round_half_away(double x) { return static_cast<std::int64_t>(std::llround(x)); }
+
+inline double snapped(double x, double step) {
+    if (step == 0.0) return x;
+    return std::floor(x / step + 0.5) * step;
+}
+
+inline bool is_equal_approx(double a, double b, double tolerance = 1e-9) {
+    if (a == b) return true;
+    return std::abs(a - b) <= tolerance * std::max({1.0, std::abs(a), std::abs(b)});
+}
+
+} // namespace engine
