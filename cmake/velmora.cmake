@@ -34,14 +34,13 @@ function(velmora_test_suite name)
   if(NOT files)
     return()
   endif()
-  add_executable(${name} ${files})
+  add_executable(${name} ${files} ${PROJECT_SOURCE_DIR}/tests/support/test_main.cpp)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main velmora_warnings)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock velmora_warnings)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  target_compile_definitions(${name} PRIVATE VELMORA_DATA_ROOT="${CMAKE_BINARY_DIR}"
+  target_compile_definitions(${name} PRIVATE VELMORA_DATA_ROOT="${VELMORA_DATA_DIR}"
                                              VELMORA_SOURCE_ROOT="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # A library whose folders are still empty compiles one generated empty unit, so the targets exist
