@@ -33,9 +33,7 @@ struct Color {
         return {r + (to.r - r) * t, g + (to.g - g) * t, b + (to.b - b) * t, a + (to.a - a) * t};
     }
     // Towards white by t, alpha kept.
-    constexpr Color lightened(float t) const {
-        return {r + (1.0f - r) * t, g + (1.0f - g) * t, b + (1.0f - b) * t, a};
-    }
+    constexpr Color lightened(float t) const { return {r + (1.0f - r) * t, g + (1.0f - g) * t, b + (1.0f - b) * t, a}; }
     // Towards black by t, alpha kept.
     constexpr Color darkened(float t) const { return {r * (1.0f - t), g * (1.0f - t), b * (1.0f - t), a}; }
     constexpr Color with_alpha(float alpha) const { return {r, g, b, alpha}; }

@@ -22,6 +22,8 @@ constexpr double lerp(double from, double to, double weight) { return from + (to
 inline double fposmod(double x, double m) {
     double r = std::fmod(x, m);
     if (r != 0.0 && ((r < 0.0) != (m < 0.0))) r += m;
+    // A tiny negative x rounds up to exactly m when m is added; the result must stay below m.
+    if ((m > 0.0 && r >= m) || (m < 0.0 && r <= m)) r = 0.0;
     return r;
 }
 

@@ -61,7 +61,8 @@ std::int64_t RandomNumberGenerator::randi_range(std::int64_t from, std::int64_t 
             break;
         }
     } while (true);
-    return from + static_cast<std::int64_t>(v % span);
+    // Unsigned sum: for spans past INT64_MAX the signed one would overflow.
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(from) + v % span);
 }
 
 double RandomNumberGenerator::randfn(double mean, double deviation) {

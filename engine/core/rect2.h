@@ -32,8 +32,7 @@ struct Rect2 {
                position.y < o.position.y + o.size.y && o.position.y < position.y + size.y;
     }
     constexpr bool encloses(const Rect2& o) const {
-        return o.position.x >= position.x && o.position.y >= position.y && o.end().x <= end().x &&
-               o.end().y <= end().y;
+        return o.position.x >= position.x && o.position.y >= position.y && o.end().x <= end().x && o.end().y <= end().y;
     }
     // An empty rectangle (zero size) where the two do not overlap.
     constexpr Rect2 intersection(const Rect2& o) const {

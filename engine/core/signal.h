@@ -140,21 +140,7 @@ public:
     template <typename... CallArgs>
     void emit(CallArgs&&... args) {
         if (blocked_ || !state_ || state_->slots.empty()) return;
-        std::shared_ptr<State> state = state_;
-        const std::size_t count = state->slots.size();
-        ++state->emitting;
-        for (std::size_t i = 0; i < count && !state->destroyed; ++i) {
-            std::shared_ptr<Slot> slot = state->slots[i];
-            if (!slot->connected) continue;
-            if (!slot->owner_alive()) {
-                slot->connected = false;
-                state->needs_compact = true;
-                continue;
-            }
-            slot->handler(args...);
-        }
-        --state->emitting;
-        if (state->emitting == 0 && state->needs_compact) state->compact();
+        dispatch(state_, std::forward<CallArgs>(args)...);
     }
 
 private:
@@ -191,14 +177,47 @@ private:
                 needs_compact = true;
                 return;
             }
-            std::erase_if(slots, [](const std::shared_ptr<Slot>& slot) {
-                return !slot->connected || !slot->owner_alive();
-            });
+            std::erase_if(slots,
+                          [](const std::shared_ptr<Slot>& slot) { return !slot->connected || !slot->owner_alive(); });
             needs_compact = false;
         }
     };
 
+    // Keeps the emission depth right however the handler loop is left.
+    class EmitGuard {
+    public:
+        explicit EmitGuard(State& state) : state_(state) { ++state_.emitting; }
+        EmitGuard(const EmitGuard&) = delete;
+        EmitGuard& operator=(const EmitGuard&) = delete;
+        ~EmitGuard() {
+            if (--state_.emitting == 0 && state_.needs_compact) state_.compact();
+        }
+
+    private:
+        State& state_;
+    };
+
+    // The arguments arrive here converted to the signal's declared types: a value argument is
+    // copied once, so a handler that frees the emitter does not leave later handlers reading a
+    // member of the dead object (a fish emits its own id, then frees itself).
+    static void dispatch(std::shared_ptr<State> state, Args... args) {
+        const std::size_t count = state->slots.size();
+        EmitGuard guard(*state);
+        for (std::size_t i = 0; i < count && !state->destroyed; ++i) {
+            std::shared_ptr<Slot> slot = state->slots[i];
+            if (!slot->connected) continue;
+            if (!slot->owner_alive()) {
+                slot->connected = false;
+                state->needs_compact = true;
+                continue;
+            }
+            slot->handler(args...);
+        }
+    }
+
     ConnectionId add(Handler handler, std::weak_ptr<void> owner, bool tracked) {
+        // An empty handler would fail only later, inside some unrelated emit; refuse it here.
+        if (!handler) return 0;
         if (!state_) state_ = std::make_shared<State>();
         auto slot = std::make_shared<Slot>();
         slot->id = state_->next_id++;

@@ -24,10 +24,26 @@ struct Vector2 {
     // Component-wise, as scales combine.
     constexpr Vector2 operator*(Vector2 o) const { return {x * o.x, y * o.y}; }
     constexpr Vector2 operator/(Vector2 o) const { return {x / o.x, y / o.y}; }
-    constexpr Vector2& operator+=(Vector2 o) { x += o.x; y += o.y; return *this; }
-    constexpr Vector2& operator-=(Vector2 o) { x -= o.x; y -= o.y; return *this; }
-    constexpr Vector2& operator*=(double s) { x *= s; y *= s; return *this; }
-    constexpr Vector2& operator/=(double s) { x /= s; y /= s; return *this; }
+    constexpr Vector2& operator+=(Vector2 o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vector2& operator-=(Vector2 o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    constexpr Vector2& operator*=(double s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    constexpr Vector2& operator/=(double s) {
+        x /= s;
+        y /= s;
+        return *this;
+    }
     constexpr bool operator==(const Vector2&) const = default;
 
     constexpr double dot(Vector2 o) const { return x * o.x + y * o.y; }

@@ -1,0 +1,173 @@
+#include "engine/core/files.h"
+#include "engine/core/user_data.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = testing::TempDir() + "velmora_files_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root_ = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    void put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(root_)) out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    fs::path root_;
+};
+
+using Files = TempFolder;
+using AtomicWrite = TempFolder;
+using UserDir = TempFolder;
+
+} // namespace
+
+TEST_F(Files, ReadTellsMissingFromUnreadable) {
+    Result<std::string> missing = read_all(root_ / "save.json");
+    ASSERT_FALSE(missing.ok());
+    EXPECT_EQ(missing.error().code, ErrorCode::FileNotFound);
+    EXPECT_FALSE(engine::exists(root_ / "save.json"));
+
+    Result<std::string> folder = read_all(root_);
+    ASSERT_FALSE(folder.ok());
+    EXPECT_EQ(folder.error().code, ErrorCode::CannotRead);
+    EXPECT_NE(folder.error().message.find("directory"), std::string::npos) << folder.error().message;
+
+    put(root_ / "plain", "x");
+    Result<std::string> under_file = read_all(root_ / "plain" / "save.json");
+    ASSERT_FALSE(under_file.ok());
+    EXPECT_EQ(under_file.error().code, ErrorCode::CannotOpen);
+}
+
+TEST_F(Files, ReadGivesEveryByte) {
+    std::string bytes(70000, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
+    put(root_ / "blob", bytes);
+    Result<std::string> read = read_all(root_ / "blob");
+    ASSERT_TRUE(read.ok());
+    EXPECT_EQ(read.value(), bytes);
+}
+
+TEST_F(AtomicWrite, ReplacesTheTargetAndLeavesNoTemporary) {
+    const fs::path target = root_ / "save.json";
+    ASSERT_TRUE(write_atomic(target, "first").ok());
+    ASSERT_TRUE(write_atomic(target, "second, longer").ok());
+    EXPECT_EQ(read_all(target).value(), "second, longer");
+    ASSERT_TRUE(write_atomic(target, "").ok());
+    EXPECT_EQ(read_all(target).value(), "");
+    EXPECT_EQ(names(), (std::vector<std::string>{"save.json"}));
+}
+
+TEST_F(AtomicWrite, TargetThatIsAFolderStaysAndTheTemporaryGoes) {
+    const fs::path target = root_ / "save.json";
+    fs::create_directory(target);
+    put(target / "inside", "kept");
+    Result<void> written = write_atomic(target, "new");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().code, ErrorCode::CannotWrite);
+    EXPECT_FALSE(written.error().message.empty());
+    EXPECT_TRUE(fs::is_directory(target));
+    EXPECT_EQ(read_all(target / "inside").value(), "kept");
+    EXPECT_EQ(names(), (std::vector<std::string>{"save.json"}));
+}
+
+TEST_F(AtomicWrite, MissingFolderFailsWithoutCreatingAnything) {
+    Result<void> written = write_atomic(root_ / "no" / "save.json", "x");
+    ASSERT_FALSE(written.ok());
+    EXPECT_NE(written.error().message.find("No such file"), std::string::npos) << written.error().message;
+    EXPECT_TRUE(names().empty());
+    EXPECT_FALSE(write_atomic(fs::path(), "x").ok());
+}
+
+TEST_F(AtomicWrite, FailedWriteKeepsTheOldFile) {
+    // A file size limit makes writes fail even for root, who ignores permissions.
+    const fs::path target = root_ / "save.json";
+    ASSERT_TRUE(write_atomic(target, "old save").ok());
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = before;
+    tight.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
+    Result<void> written = write_atomic(target, std::string(100000, 'n'));
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous_handler);
+
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().code, ErrorCode::CannotWrite);
+    EXPECT_EQ(read_all(target).value(), "old save");
+    EXPECT_EQ(names(), (std::vector<std::string>{"save.json"}));
+}
+
+TEST(UserDirChoice, OverridesComeFirst) {
+    struct Case {
+        UserDirSources sources;
+        const char* expected;
+    };
+    const Case cases[] = {
+            {{"/cli", "/env", "/sdl/velmora/", "/xdg", "/home/p"}, "/cli"},
+            {{"", "/env", "/sdl/velmora/", "/xdg", "/home/p"}, "/env"},
+            {{"", "", "/sdl/velmora/", "/xdg", "/home/p"}, "/sdl/velmora/"},
+            {{"", "", "", "/xdg", "/home/p"}, "/xdg/velmora"},
+            {{"", "", "", "", "/home/p"}, "/home/p/.local/share/velmora"},
+            {{"", "", "", "relative/xdg", "/home/p"}, "/home/p/.local/share/velmora"},
+    };
+    for (const Case& c : cases) {
+        Result<fs::path> chosen = choose_user_dir(c.sources);
+        ASSERT_TRUE(chosen.ok());
+        EXPECT_EQ(chosen.value(), fs::path(c.expected));
+    }
+    EXPECT_FALSE(choose_user_dir(UserDirSources{}).ok());
+}
+
+TEST(UserDirChoice, EnvironmentVariableIsRead) {
+    setenv(USER_DIR_VARIABLE, "/from/env", 1);
+    const UserDirSources sources = UserDirSources::from_environment("/from/cli");
+    unsetenv(USER_DIR_VARIABLE);
+    EXPECT_EQ(sources.environment, "/from/env");
+    EXPECT_EQ(sources.command_line, "/from/cli");
+    EXPECT_FALSE(sources.home.empty());
+}
+
+TEST_F(UserDir, CreatedWhenMissing) {
+    UserDirSources sources;
+    sources.command_line = (root_ / "a" / "b").string();
+    Result<fs::path> opened = open_user_dir(sources);
+    ASSERT_TRUE(opened.ok()) << opened.error().message;
+    EXPECT_TRUE(fs::is_directory(root_ / "a" / "b"));
+    EXPECT_TRUE(open_user_dir(sources).ok());
+}
+
+TEST_F(UserDir, FileInTheWayIsAnError) {
+    put(root_ / "taken", "x");
+    UserDirSources sources;
+    sources.command_line = (root_ / "taken").string();
+    Result<fs::path> opened = open_user_dir(sources);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_EQ(opened.error().code, ErrorCode::CannotCreateFolder);
+}
