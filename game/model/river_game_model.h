@@ -11,6 +11,7 @@
 //   Catch records and fish flow river_game_model_catch.cpp
 //   Hand net, nets and rods     river_game_model_tools.cpp
 //   Inlet, hatcheries, orders, ecology, events, milestones: the sections further down, each in its own files
+//   Per-watershed state, record and moves  river_game_model_local_state.cpp, river_game_model_record.cpp
 
 #include "engine/core/signal.h"
 #include "engine/core/vector2.h"
@@ -25,6 +26,8 @@
 #include "game/model/watershed_local_state.h"
 #include "game/model/watershed_progress_records.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <array>
 #include <cstdint>
 #include <map>
@@ -33,6 +36,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct ModelSaveRecord;
 
 class RiverGameModel : public WatershedLocalState {
 public:
@@ -401,9 +406,7 @@ public:
     std::optional<StoredFishRecord> take_waterwheel_fish();
 
     // ---- Fishing orders ----
-    static constexpr double FISHING_ORDER_TARGET_GROWTH = 0.35;
-    static constexpr double FISHING_ORDER_REWARD_GROWTH = 0.25;
-
+    // Pass c through the five orders asks target × (1 + 0.35c) catches and pays reward × (1 + 0.25c).
     const FishingOrderDefinition& current_fishing_order() const;
     int fishing_order_cycle() const;
     std::int64_t fishing_order_target() const;
@@ -517,6 +520,37 @@ public:
     // The id itself for a character without a name of its own.
     std::string npc_display_name(std::string_view npc_id) const;
     std::string_view progression_phase_name() const;
+
+    // ---- Per-watershed state, the record and moves ----
+    // Least distances between two facilities of one kind when one is moved.
+    static constexpr double NET_SPACING = 100.0;
+    static constexpr double HATCHERY_SPACING = 78.0;
+    static constexpr double ICE_HOLE_SPACING = 92.0;
+    static constexpr double GORGE_GUIDE_MIN_PROGRESS = 0.08;
+    static constexpr double GORGE_GUIDE_MAX_PROGRESS = 0.58;
+    static constexpr double GORGE_GUIDE_MAX_LATERAL = 300.0;
+    // Coins paid for each point of the ecology currency of older saves.
+    static constexpr std::int64_t LEGACY_ECO_POINT_COIN_VALUE = 10;
+    // Bounds for values the rules leave open, so a damaged save cannot send a loop or a price off to infinity.
+    static constexpr int MAX_SAVED_RESEARCH_LEVEL = 99;
+    static constexpr int MAX_SAVED_FISHING_ORDER_INDEX = 1000000;
+    static constexpr double MAX_SAVED_EVENT_SECONDS = 86400.0;
+
+    static WatershedLocalState _default_local_watershed_state();
+    WatershedLocalState _local_watershed_state_to_dict() const;
+    // Neither of these two emits; their callers do once they are done.
+    void _store_current_watershed_state();
+    void _apply_local_watershed_state(const WatershedLocalState& state);
+
+    // Refreshes the current watershed's stored entry as a side effect, without a signal.
+    ModelSaveRecord to_dict();
+    // Replaces the whole model from a saved or older record; never fails, emits once.
+    void load_from_dict(const nlohmann::json& data);
+    void load_from_dict(const ModelSaveRecord& record);
+    void reset_to_defaults();
+    // kind is "net", "basket", "hatchery" or "ice"; levels, stocks and blockages stay with the index.
+    bool move_facility(std::string_view kind, int index, engine::Vector2 destination);
+    bool set_gorge_guide(double progress, double lateral);
 
 private:
     bool _npc_is_unlocked_in_state(std::string_view npc_id, const WatershedLocalState& state) const;

@@ -28,6 +28,17 @@ const EcologyProjectLocalName* find_local_name(std::string_view watershed_id, st
     return nullptr;
 }
 
+constexpr bool local_names_name_known_projects() {
+    for (const EcologyProjectLocalName& local : ECOLOGY_PROJECT_LOCAL_NAMES) {
+        bool found = false;
+        for (const EcologyProjectDefinition& project : ECOLOGY_PROJECTS)
+            found = found || project.id == local.project_id;
+        if (!found) return false;
+    }
+    return true;
+}
+static_assert(local_names_name_known_projects());
+
 bool has_local_variants(std::string_view watershed_id) {
     return watershed_id == RiverGameModel::WATERSHED_FOREST_BEND ||
            watershed_id == RiverGameModel::WATERSHED_SNOW_SOURCE;

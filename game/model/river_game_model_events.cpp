@@ -6,6 +6,21 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr bool rotation_is_defined(const std::array<std::string_view, 4>& rotation) {
+    for (std::string_view id : rotation) {
+        bool found = false;
+        for (const RiverEventDefinition& event : RIVER_EVENT_DEFINITIONS) found = found || event.id == id;
+        if (!found) return false;
+    }
+    return true;
+}
+static_assert(rotation_is_defined(VALLEY_EVENT_ROTATION) && rotation_is_defined(FOREST_EVENT_ROTATION) &&
+              rotation_is_defined(GORGE_EVENT_ROTATION));
+
+} // namespace
+
 const RiverEventDefinition* RiverGameModel::find_event_definition(std::string_view event_id) {
     for (const RiverEventDefinition& event : RIVER_EVENT_DEFINITIONS) {
         if (event.id == event_id) return &event;

@@ -118,6 +118,21 @@ constexpr std::array<MilestoneRule, 52> MILESTONE_RULES = {{
         {"lava_final", C::inlet_level, T::value_and_target, "%d/%d"},
 }};
 
+template <std::size_t N>
+constexpr bool every_milestone_has_a_rule(const std::array<MilestoneDefinition, N>& table) {
+    for (const MilestoneDefinition& milestone : table) {
+        bool found = false;
+        for (const MilestoneRule& rule : MILESTONE_RULES) found = found || rule.id == milestone.id;
+        if (!found) return false;
+    }
+    return true;
+}
+static_assert(every_milestone_has_a_rule(MILESTONE_DEFINITIONS) &&
+              every_milestone_has_a_rule(FOREST_MILESTONE_DEFINITIONS) &&
+              every_milestone_has_a_rule(SNOW_MILESTONE_DEFINITIONS) &&
+              every_milestone_has_a_rule(GORGE_MILESTONE_DEFINITIONS) &&
+              every_milestone_has_a_rule(LAVA_MILESTONE_DEFINITIONS));
+
 const MilestoneRule* find_rule(std::string_view milestone_id) {
     for (const MilestoneRule& rule : MILESTONE_RULES) {
         if (rule.id == milestone_id) return &rule;

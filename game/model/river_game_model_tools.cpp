@@ -151,7 +151,8 @@ std::int64_t RiverGameModel::net_purchase_cost() const {
 
 bool RiverGameModel::purchase_net_at(engine::Vector2 point) {
     if (!_spend(net_purchase_cost())) return false;
-    _fill_net_blockages();
+    // A loaded record may carry more or fewer blockages than nets; the new net's blockage must sit at its index.
+    net_blockages.resize(net_positions.size(), 0.0);
     net_positions.push_back(point);
     net_blockages.push_back(0.0);
     net_owned = true;

@@ -128,13 +128,15 @@ void RiverGameModel::_clamp_live_watershed_state() {
     std::erase_if(ecology_project_levels, [](const auto& entry) { return entry.second <= 0; });
     std::erase_if(ecology_project_levels,
                   [this](const auto& entry) { return ecology_project_level(entry.first) <= 0; });
+    for (auto& entry : ecology_project_levels) entry.second = std::min(entry.second, MAX_SAVED_RESEARCH_LEVEL);
     ecology_projects.clear();
     for (const auto& entry : ecology_project_levels) ecology_projects.push_back(entry.first);
     manager_level = engine::clamp(manager_level, 1, MAX_MANAGER_LEVEL);
     if (!event_is_known(current_event)) current_event = std::string(EVENT_NONE);
-    event_remaining = current_event == EVENT_NONE ? 0.0 : std::max(0.0, event_remaining);
+    event_remaining =
+            current_event == EVENT_NONE ? 0.0 : std::min(std::max(0.0, event_remaining), MAX_SAVED_EVENT_SECONDS);
     if (current_event != EVENT_FISH_KING_SIGHTING) event_target_fish_id.clear();
-    keep_at_least_zero(fishing_order_index);
+    fishing_order_index = engine::clamp(fishing_order_index, 0, MAX_SAVED_FISHING_ORDER_INDEX);
     fishing_order_progress = engine::clamp<std::int64_t>(fishing_order_progress, 0, fishing_order_target());
     milestone_index = engine::clamp(milestone_index, 0, milestone_count());
 }

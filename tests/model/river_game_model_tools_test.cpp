@@ -369,6 +369,14 @@ TEST_F(NetBlockage, ShortBlockageListIsFilledBeforeAdding) {
     EXPECT_EQ(model.net_blockages.size(), 3u);
 }
 
+TEST_F(NetBlockage, NewNetGetsItsOwnBlockageWhateverTheLoadedListLength) {
+    // An old record may carry stray blockages past the last net; the next net must start clean at its own index.
+    model.net_blockages = {40.0, 20.0, 90.0, 75.0};
+    ASSERT_TRUE(model.purchase_net());
+    EXPECT_EQ(model.net_blockages, (std::vector<double>{40.0, 20.0, 0.0}));
+    EXPECT_DOUBLE_EQ(model.net_blockage_at(2), 0.0);
+}
+
 TEST_F(NetBlockage, MaintenanceCrewClearsWithoutEcology) {
     model.net_blockages[0] = 60.0;
     EXPECT_DOUBLE_EQ(model.auto_clear_net_blockage(0), 0.0);
