@@ -17,19 +17,36 @@ struct RiverEventDefinition {
     double debris_multiplier = 1.0;
 };
 
+// What each event does to the fish flow and to the debris while it runs.
+inline constexpr double FISH_SURGE_SPAWN_MULTIPLIER = 0.55;
+inline constexpr double TRASH_SURGE_DEBRIS_MULTIPLIER = 3.4;
+inline constexpr double VALLEY_CLEAR_DEBRIS_MULTIPLIER = 0.62;
+inline constexpr double VALLEY_SHALLOW_SPAWN_MULTIPLIER = 0.82;
+inline constexpr double FOREST_SHADE_SPAWN_MULTIPLIER = 0.72;
+inline constexpr double FOREST_BRANCH_DEBRIS_MULTIPLIER = 4.2;
+inline constexpr double FOREST_SPRING_DEBRIS_MULTIPLIER = 0.55;
+inline constexpr double FOREST_MIST_SPAWN_MULTIPLIER = 0.88;
+inline constexpr double GORGE_EDDY_SPAWN_MULTIPLIER = 0.8;
+inline constexpr double GORGE_FISH_RUN_SPAWN_MULTIPLIER = 0.64;
+inline constexpr double GORGE_ROCKFALL_DEBRIS_MULTIPLIER = 4.6;
+inline constexpr double GORGE_CLEAR_DEBRIS_MULTIPLIER = 0.62;
+
 inline constexpr std::array<RiverEventDefinition, 13> RIVER_EVENT_DEFINITIONS = {{
-        {"fish_surge", "鱼潮", "鱼群涌入，生成速度提升", 0.55, 1.0},
-        {"trash_surge", "垃圾潮", "大量垃圾涌入，拦河网更易堵塞", 1.0, 3.4},
-        {"valley_clear_current", "清泉回流", "清泉冲淡浑水，漂流物明显减少", 1.0, 0.62},
-        {"valley_shallow_school", "浅滩鱼影", "小鱼聚集浅滩，鱼流与手抄网成功率提升", 0.82, 1.0},
-        {"forest_shade", "林荫鱼群", "林荫吸引当地鱼群，高级鱼权重与鱼流提升", 0.72, 1.0},
-        {"forest_branch_drift", "落枝潮", "落枝大量漂入，手抄网清理更容易恢复生态", 1.0, 4.2},
-        {"forest_spring", "林泉净流", "林泉汇入河湾，漂流物明显减少", 1.0, 0.55},
-        {"forest_mist_migration", "雾林洄游", "薄雾掩护洄游鱼群，金鳞鱼与高级鱼更常出现", 0.88, 1.0},
-        {"gorge_eddy", "峡谷回流", "回流让鱼群短暂停留，手抄网更容易命中", 0.8, 1.0},
-        {"gorge_fish_run", "急流鱼阵", "高速鱼阵穿过峡谷，鱼流与高级鱼权重提升", 0.64, 1.0},
-        {"gorge_rockfall", "碎石冲刷", "碎石与落枝涌入，拦河网堵塞速度大幅提高", 1.0, 4.6},
-        {"gorge_clear_flow", "澄流间歇", "短暂澄流，漂流物明显减少", 1.0, 0.62},
+        {"fish_surge", "鱼潮", "鱼群涌入，生成速度提升", FISH_SURGE_SPAWN_MULTIPLIER, 1.0},
+        {"trash_surge", "垃圾潮", "大量垃圾涌入，拦河网更易堵塞", 1.0, TRASH_SURGE_DEBRIS_MULTIPLIER},
+        {"valley_clear_current", "清泉回流", "清泉冲淡浑水，漂流物明显减少", 1.0, VALLEY_CLEAR_DEBRIS_MULTIPLIER},
+        {"valley_shallow_school", "浅滩鱼影", "小鱼聚集浅滩，鱼流与手抄网成功率提升", VALLEY_SHALLOW_SPAWN_MULTIPLIER,
+         1.0},
+        {"forest_shade", "林荫鱼群", "林荫吸引当地鱼群，高级鱼权重与鱼流提升", FOREST_SHADE_SPAWN_MULTIPLIER, 1.0},
+        {"forest_branch_drift", "落枝潮", "落枝大量漂入，手抄网清理更容易恢复生态", 1.0,
+         FOREST_BRANCH_DEBRIS_MULTIPLIER},
+        {"forest_spring", "林泉净流", "林泉汇入河湾，漂流物明显减少", 1.0, FOREST_SPRING_DEBRIS_MULTIPLIER},
+        {"forest_mist_migration", "雾林洄游", "薄雾掩护洄游鱼群，金鳞鱼与高级鱼更常出现", FOREST_MIST_SPAWN_MULTIPLIER,
+         1.0},
+        {"gorge_eddy", "峡谷回流", "回流让鱼群短暂停留，手抄网更容易命中", GORGE_EDDY_SPAWN_MULTIPLIER, 1.0},
+        {"gorge_fish_run", "急流鱼阵", "高速鱼阵穿过峡谷，鱼流与高级鱼权重提升", GORGE_FISH_RUN_SPAWN_MULTIPLIER, 1.0},
+        {"gorge_rockfall", "碎石冲刷", "碎石与落枝涌入，拦河网堵塞速度大幅提高", 1.0, GORGE_ROCKFALL_DEBRIS_MULTIPLIER},
+        {"gorge_clear_flow", "澄流间歇", "短暂澄流，漂流物明显减少", 1.0, GORGE_CLEAR_DEBRIS_MULTIPLIER},
         {"fish_king_sighting", "鱼王踪迹", "%s鱼王留下踪迹，目标鱼群与鱼王出现率提升", 1.0, 1.0},
 }};
 static_assert(RIVER_EVENT_DEFINITIONS.size() == 13);

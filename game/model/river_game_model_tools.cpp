@@ -19,6 +19,15 @@ std::int64_t grown_base_price(std::int64_t base, double growth, int steps) {
 
 bool roll_below(double roll, double chance) { return engine::clamp(roll, 0.0, 1.0) < chance; }
 
+// One debris item taken out by hand is worth one point, like one net cleaning.
+constexpr double HAND_NET_DEBRIS_ECOLOGY_GAIN = 1.0;
+
+// Whole ecology points a gain adds below the top. Worked out from the room left rather than from the
+// difference of the sums: 30.4 + 1 - 30.4 is a hair below 1 in doubles and would truncate to nothing.
+int whole_ecology_gain(double before, double gain) {
+    return static_cast<int>(std::clamp(std::min(gain, RiverGameModel::MAX_ECOLOGY_VALUE - before), 0.0, gain));
+}
+
 } // namespace
 
 bool RiverGameModel::_spend(std::int64_t price) {
@@ -133,11 +142,11 @@ bool RiverGameModel::hand_net_debris_ecology_succeeds(double roll) const {
 
 int RiverGameModel::record_hand_net_debris_catch(bool grants_ecology) {
     ++trash_cleared;
-    const double before = ecology_value;
-    if (grants_ecology) ecology_value = std::min(100.0, ecology_value + 1.0);
-    changed.emit();
     // Only whole points count as gained: just below the top the last fraction pays nothing.
-    return static_cast<int>(ecology_value - before);
+    const int gained = grants_ecology ? whole_ecology_gain(ecology_value, HAND_NET_DEBRIS_ECOLOGY_GAIN) : 0;
+    if (grants_ecology) ecology_value = std::min(MAX_ECOLOGY_VALUE, ecology_value + HAND_NET_DEBRIS_ECOLOGY_GAIN);
+    changed.emit();
+    return gained;
 }
 
 // ---- Nets ----
@@ -221,12 +230,12 @@ int RiverGameModel::clear_net_blockage(int net_id) {
     if (blockage <= 0.0) return 0;
     const double cleared = std::min(MANUAL_CLEAR_AMOUNT, blockage);
     net_blockages[static_cast<std::size_t>(net_id)] = std::max(0.0, blockage - cleared);
-    const double before = ecology_value;
-    ecology_value = std::min(100.0, ecology_value + MANUAL_CLEANUP_ECOLOGY_GAIN);
+    const int gained = whole_ecology_gain(ecology_value, MANUAL_CLEANUP_ECOLOGY_GAIN);
+    ecology_value = std::min(MAX_ECOLOGY_VALUE, ecology_value + MANUAL_CLEANUP_ECOLOGY_GAIN);
     // Every started 25 points of blockage is one piece of debris taken out of the river.
     trash_cleared += std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(cleared / BLOCKAGE_PER_TRASH_UNIT)));
     changed.emit();
-    return static_cast<int>(ecology_value - before);
+    return gained;
 }
 
 double RiverGameModel::auto_clear_net_blockage(int net_id) {

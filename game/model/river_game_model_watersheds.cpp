@@ -48,6 +48,7 @@ bool RiverGameModel::watershed_is_implemented(std::string_view watershed_id) {
 }
 
 const WatershedLocalState* RiverGameModel::_watershed_snapshot(std::string_view watershed_id) const {
+    watershed_id = _resolve_watershed_id(watershed_id);
     if (watershed_id == current_watershed_id) return this;
     auto found = watershed_states.find(std::string(watershed_id));
     return found == watershed_states.end() ? nullptr : &found->second;
@@ -64,6 +65,7 @@ bool RiverGameModel::watershed_boss_is_defeated(std::string_view watershed_id) c
 }
 
 bool RiverGameModel::watershed_is_unlocked(std::string_view watershed_id) const {
+    watershed_id = _resolve_watershed_id(watershed_id);
     if (test_unlock_all_watersheds) return watershed_is_implemented(watershed_id);
     for (const WatershedDefinition& row : WATERSHED_CATALOG) {
         if (row.id == watershed_id) return true;
@@ -79,12 +81,11 @@ bool RiverGameModel::switch_watershed(std::string_view watershed_id) {
         !watershed_is_unlocked(watershed_id)) {
         return false;
     }
-    WatershedLocalState& live = *this;
-    watershed_states[current_watershed_id] = live;
+    // The same store and apply that saving and loading use, so a switch and a reload restore alike.
+    _store_current_watershed_state();
     current_watershed_id = std::string(watershed_id);
     auto stored = watershed_states.find(current_watershed_id);
-    live = stored == watershed_states.end() ? WatershedLocalState{} : stored->second;
-    _clamp_live_watershed_state();
+    _apply_local_watershed_state(stored == watershed_states.end() ? _default_local_watershed_state() : stored->second);
     changed.emit();
     return true;
 }
@@ -142,6 +143,7 @@ void RiverGameModel::_clamp_live_watershed_state() {
 }
 
 std::string RiverGameModel::watershed_journey_status(std::string_view watershed_id) const {
+    watershed_id = _resolve_watershed_id(watershed_id);
     if (!watershed_is_unlocked(watershed_id)) return "未解锁";
     const WatershedLocalState* state = _watershed_snapshot(watershed_id);
     if (state == nullptr || !state->boss_defeated) return "经营中";
@@ -225,6 +227,8 @@ const std::string& RiverGameModel::watershed_water_tint() const {
 }
 
 WatershedCompletionBreakdown RiverGameModel::watershed_completion_breakdown(std::string_view watershed_id) const {
+    // The snow and forest rules below compare the id itself, so an empty one must name the current watershed.
+    watershed_id = _resolve_watershed_id(watershed_id);
     WatershedCompletionBreakdown result;
     const WatershedLocalState* state = _watershed_snapshot(watershed_id);
     if (state == nullptr) {
@@ -318,7 +322,7 @@ double RiverGameModel::watershed_completion(std::string_view watershed_id) const
 
 WatershedCollectionProgress RiverGameModel::watershed_collection_progress(std::string_view watershed_id) const {
     WatershedCollectionProgress result;
-    std::span<const FishTypeRecord* const> fish = watershed_fish_types_of(watershed_id);
+    std::span<const FishTypeRecord* const> fish = watershed_fish_types_of(_resolve_watershed_id(watershed_id));
     if (fish.empty()) {
         result.rank = "未开放";
         result.next_goal = "等待流域开放";
@@ -362,6 +366,7 @@ double RiverGameModel::watershed_collection_income_multiplier(std::string_view w
 }
 
 double RiverGameModel::watershed_background_income_rate(std::string_view watershed_id) const {
+    watershed_id = _resolve_watershed_id(watershed_id);
     if (!watershed_is_implemented(watershed_id) || !watershed_is_unlocked(watershed_id)) return 0.0;
     const WatershedLocalState* state = _watershed_snapshot(watershed_id);
     if (state == nullptr) return 0.0;

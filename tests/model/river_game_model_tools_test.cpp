@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -278,6 +279,23 @@ TEST(HandNet, DebrisCatchCountsTrashAndMayRaiseEcology) {
     EXPECT_EQ(model.record_hand_net_debris_catch(true), 0);
     EXPECT_DOUBLE_EQ(model.ecology_value, 100.0);
     EXPECT_EQ(changes.count, 3);
+}
+
+// A fractional ecology (a loaded save) must still report a full point: 30.4 + 1 - 30.4 is below 1 in doubles.
+TEST(HandNet, EcologyGainIsCountedInWholePointsFromAnyStartingValue) {
+    const std::pair<double, int> rows[] = {{0.4, 1}, {7.7, 1}, {30.4, 1}, {98.7, 1}, {99.0, 1}, {99.3, 0}, {100.0, 0}};
+    for (auto [ecology, gained] : rows) {
+        RiverGameModel by_hand;
+        by_hand.ecology_value = ecology;
+        EXPECT_EQ(by_hand.record_hand_net_debris_catch(true), gained) << ecology;
+
+        RiverGameModel by_net;
+        by_net.coins = 1000;
+        ASSERT_TRUE(by_net.purchase_net());
+        by_net.add_net_blockage(0, 40.0);
+        by_net.ecology_value = ecology;
+        EXPECT_EQ(by_net.clear_net_blockage(0), gained) << ecology;
+    }
 }
 
 TEST(Nets, CaptureAndBlockageFactorsByLevel) {

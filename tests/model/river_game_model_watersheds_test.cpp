@@ -327,3 +327,38 @@ TEST(BackgroundIncome, LockedOrIdleWatershedsEarnNothing) {
     EXPECT_DOUBLE_EQ(model.watershed_background_income_rate("stone_gorge"), 0.0);
     EXPECT_DOUBLE_EQ(model.watershed_background_income_rate("nowhere"), 0.0);
 }
+
+// An empty id is the current watershed in every campaign query; in the snow the id itself picks the ice
+// score and the ice facility factor, so answering for "no watershed" there would be visibly wrong.
+TEST(WatershedQueries, EmptyIdAnswersForTheCurrentWatershed) {
+    RiverGameModel model;
+    model.test_unlock_all_watersheds = true;
+    model.auto_hand_net_level = 1;
+    ASSERT_TRUE(model.switch_watershed("snow_source"));
+    model.inlet_level = 4;
+    model.ice_hole_positions = {{500, 300}, {650, 320}};
+    model.ice_hole_stocks = {0, 0};
+    model.milestone_index = 2;
+    discover(model, "snow_source", 3, 0);
+
+    const WatershedCompletionBreakdown named = model.watershed_completion_breakdown("snow_source");
+    const WatershedCompletionBreakdown empty = model.watershed_completion_breakdown("");
+    EXPECT_GT(named.automation, 0.0);
+    EXPECT_DOUBLE_EQ(empty.automation, named.automation);
+    EXPECT_DOUBLE_EQ(empty.completion, named.completion);
+    EXPECT_EQ(empty.next_focus, named.next_focus);
+    EXPECT_DOUBLE_EQ(model.watershed_completion(""), model.watershed_completion("snow_source"));
+
+    EXPECT_EQ(model.watershed_collection_progress("").rank, "初识");
+    EXPECT_EQ(model.watershed_collection_progress("").total, 7);
+    EXPECT_DOUBLE_EQ(model.watershed_collection_income_multiplier(""), 1.05);
+    EXPECT_GT(model.watershed_background_income_rate(""), 0.0);
+    EXPECT_DOUBLE_EQ(model.watershed_background_income_rate(""), model.watershed_background_income_rate("snow_source"));
+
+    EXPECT_TRUE(model.watershed_is_unlocked(""));
+    EXPECT_EQ(model.watershed_milestone_index(""), 2);
+    EXPECT_EQ(model.watershed_journey_status(""), "经营中");
+    model.boss_defeated = true;
+    EXPECT_TRUE(model.watershed_boss_is_defeated(""));
+    EXPECT_EQ(model.watershed_journey_status(""), "已通关 · 可继续完善");
+}

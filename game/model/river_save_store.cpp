@@ -1,0 +1,189 @@
+#include "game/model/river_save_store.h"
+
+#include "engine/core/clock.h"
+#include "engine/core/files.h"
+#include "engine/core/math.h"
+#include "engine/core/strings.h"
+#include "engine/core/user_data.h"
+#include "game/model/record_json.h"
+#include "game/model/river_game_model.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <system_error>
+
+namespace {
+
+using nlohmann::json;
+
+constexpr double SUMMARY_UNKNOWN_ECOLOGY = 55.0;
+
+std::filesystem::path save_path_in(const std::filesystem::path& user_dir) {
+    return user_dir / RiverSaveStore::SAVE_FILE_NAME;
+}
+
+std::filesystem::path environment_save_path() {
+    engine::Result<std::filesystem::path> folder = engine::choose_user_dir(engine::UserDirSources::from_environment());
+    // With no folder at all the path stays empty, and every save reports that it cannot create the file.
+    return folder ? save_path_in(folder.value()) : std::filesystem::path();
+}
+
+// The number shown in "（错误 %d）": one per kind of failure, stable across platforms, so a player's report
+// names the step that failed.
+int error_number(engine::ErrorCode code) {
+    switch (code) {
+    case engine::ErrorCode::FileNotFound:
+        return 1;
+    case engine::ErrorCode::CannotOpen:
+        return 2;
+    case engine::ErrorCode::CannotRead:
+        return 3;
+    case engine::ErrorCode::CannotWrite:
+        return 4;
+    case engine::ErrorCode::CannotCreateFolder:
+        return 5;
+    case engine::ErrorCode::InvalidArgument:
+        return 6;
+    case engine::ErrorCode::ParseError:
+        return 7;
+    case engine::ErrorCode::Unsupported:
+        return 8;
+    }
+    return 9;
+}
+
+// The atomic write fails at "cannot create" when not even the temporary file can be opened, which is
+// what the player knows as the save file that cannot be created; any later step is a failed write.
+bool failed_before_writing(const engine::Error& error) {
+    return error.code != engine::ErrorCode::CannotWrite || engine::starts_with(error.message, "cannot create ");
+}
+
+enum class FileCheck { usable, not_a_json_object, wrong_version, no_model };
+
+// The checks that loading and the summary share, in their order.
+FileCheck check_save_file(const json& file) {
+    if (!file.is_object()) return FileCheck::not_a_json_object;
+    if (record_json::read_int(file, "version", 0) != RiverSaveStore::SAVE_VERSION) return FileCheck::wrong_version;
+    const json* model = record_json::find(file, "model");
+    if (model == nullptr || !model->is_object()) return FileCheck::no_model;
+    return FileCheck::usable;
+}
+
+std::string check_failure_text(FileCheck check) {
+    switch (check) {
+    case FileCheck::not_a_json_object:
+        return "存档内容损坏";
+    case FileCheck::wrong_version:
+        return "存档版本不兼容";
+    case FileCheck::no_model:
+        return "存档缺少游戏数据";
+    case FileCheck::usable:
+        break;
+    }
+    return {};
+}
+
+std::string saved_at_text(std::int64_t saved_at_unix) {
+    if (saved_at_unix <= 0) return "未知时间";
+    const engine::UtcDateTime moment = engine::utc_from_unix_seconds(saved_at_unix);
+    return fmt::format("{:04d}-{:02d}-{:02d} {:02d}:{:02d}", moment.year, moment.month, moment.day, moment.hour,
+                       moment.minute);
+}
+
+} // namespace
+
+json save_file_record_to_json(const SaveFileRecord& record) {
+    return {{"version", record.version},
+            {"saved_at_unix", record.saved_at_unix},
+            {"model", model_save_record_to_json(record.model)}};
+}
+
+RiverSaveStore::RiverSaveStore() : DEFAULT_PATH(environment_save_path()) {}
+
+RiverSaveStore::RiverSaveStore(const std::filesystem::path& user_dir, const engine::Clock* clock)
+    : DEFAULT_PATH(save_path_in(user_dir)), clock_(clock) {}
+
+bool RiverSaveStore::save_model(RiverGameModel& model, const std::filesystem::path& path) {
+    last_error_.clear();
+    SaveFileRecord record;
+    record.version = SAVE_VERSION;
+    record.saved_at_unix = clock_ != nullptr ? clock_->unix_seconds() : engine::SystemClock{}.unix_seconds();
+    record.model = model.to_dict();
+    // Tab indents and sorted keys keep the file readable and stable between saves. A text that is not
+    // valid UTF-8 is written with replacement characters rather than failing the whole save.
+    const std::string text = save_file_record_to_json(record).dump(1, '\t', false, json::error_handler_t::replace);
+
+    std::error_code ec;
+    const std::filesystem::path folder = path.parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        std::filesystem::create_directories(folder, ec);
+        if (ec) {
+            last_error_ =
+                    fmt::format("无法创建存档文件（错误 {}）", error_number(engine::ErrorCode::CannotCreateFolder));
+            return false;
+        }
+    }
+    const engine::Result<void> written = engine::write_atomic(path, text);
+    if (!written) {
+        const int number = error_number(written.error().code);
+        last_error_ = failed_before_writing(written.error()) ? fmt::format("无法创建存档文件（错误 {}）", number)
+                                                             : fmt::format("写入存档失败（错误 {}）", number);
+        return false;
+    }
+    return true;
+}
+
+bool RiverSaveStore::load_model(RiverGameModel& model, const std::filesystem::path& path) {
+    last_error_.clear();
+    if (!engine::exists(path)) {
+        last_error_ = "尚未创建存档";
+        return false;
+    }
+    const engine::Result<std::string> text = engine::read_all(path);
+    if (!text) {
+        last_error_ = text.error().code == engine::ErrorCode::FileNotFound
+                              ? "尚未创建存档"
+                              : fmt::format("无法读取存档文件（错误 {}）", error_number(text.error().code));
+        return false;
+    }
+    const json file = json::parse(text.value(), nullptr, false);
+    const FileCheck check = check_save_file(file);
+    if (check != FileCheck::usable) {
+        last_error_ = check_failure_text(check);
+        return false;
+    }
+    model.load_from_dict(*record_json::find(file, "model"));
+    return true;
+}
+
+SaveSummaryRecord RiverSaveStore::read_summary(const std::filesystem::path& path) const {
+    SaveSummaryRecord summary;
+    summary.exists = engine::exists(path);
+    if (!summary.exists) return summary;
+    const engine::Result<std::string> text = engine::read_all(path);
+    if (!text) {
+        summary.error = "无法读取存档文件";
+        return summary;
+    }
+    const json file = json::parse(text.value(), nullptr, false);
+    const FileCheck check = check_save_file(file);
+    if (check != FileCheck::usable) {
+        summary.error = check_failure_text(check);
+        return summary;
+    }
+    const json& model = *record_json::find(file, "model");
+    summary.valid = true;
+    summary.saved_at_unix = record_json::read_int64(file, "saved_at_unix", 0);
+    summary.saved_at_text = saved_at_text(summary.saved_at_unix);
+    summary.coins = std::max<std::int64_t>(0, record_json::read_int64(model, "coins", 0));
+    summary.inlet_level =
+            engine::clamp(record_json::read_int(model, "inlet_level", 1), 1, RiverGameModel::MAX_INLET_LEVEL);
+    summary.total_caught = std::max<std::int64_t>(0, record_json::read_int64(model, "total_caught", 0));
+    summary.rare_caught = std::max<std::int64_t>(0, record_json::read_int64(model, "rare_caught", 0));
+    summary.ecology_value =
+            engine::clamp(record_json::read_real(model, "ecology_value", SUMMARY_UNKNOWN_ECOLOGY), 0.0, 100.0);
+    summary.milestone_index = std::max(0, record_json::read_int(model, "milestone_index", 0));
+    return summary;
+}

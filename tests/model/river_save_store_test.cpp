@@ -1,0 +1,332 @@
+#include "game/model/river_save_store.h"
+
+#include "engine/core/clock.h"
+#include "engine/core/files.h"
+#include "game/model/river_game_model.h"
+#include "tests/model/change_counter.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::int64_t SAVE_MOMENT = 1700000000; // 2023-11-14 22:13:20 UTC
+
+fs::path make_temporary_folder() {
+    std::string pattern = testing::TempDir() + "velmora_save_XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no temporary folder";
+    return pattern;
+}
+
+class SaveStore : public testing::Test {
+protected:
+    ~SaveStore() override {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+
+    void write_file(const std::string& text) const { std::ofstream(store.DEFAULT_PATH, std::ios::binary) << text; }
+    std::string file_text() const { return engine::read_all(store.DEFAULT_PATH).value_or("<unreadable>"); }
+    std::vector<std::string> folder_entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    const fs::path folder = make_temporary_folder();
+    engine::ManualClock clock{0, SAVE_MOMENT};
+    RiverSaveStore store{folder, &clock};
+};
+
+// Lowers the largest file this process may write, so a save fails halfway as on a full disk; root is not
+// exempt from it. The signal the kernel sends instead of the write is ignored while it holds.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_handler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_handler_)(int) = nullptr;
+};
+
+// The worked example of a small valley game.
+void build_example(RiverGameModel& model) {
+    model.coins = 456;
+    model.total_caught = 31;
+    model.inlet_level = 4;
+    model.net_positions = {{600.0, 300.0}, {735.0, 360.0}};
+    model.net_blockages = {72.0, 18.0};
+    model.net_owned = true;
+    model.rod_owned = true;
+    model.rod_count = 3;
+    model.rod_speed_level = 2;
+    model.rod_quality_level = 4;
+    model.ecology_project_levels = {{"reed_buffer", 3}, {"spawning_bed", 2}};
+    model.ecology_projects = {"reed_buffer", "spawning_bed"};
+}
+
+} // namespace
+
+TEST_F(SaveStore, MissingFileIsNotYetCreated) {
+    RiverGameModel model;
+    EXPECT_FALSE(store.load_model(model));
+    EXPECT_EQ(store.last_error(), "尚未创建存档");
+    const SaveSummaryRecord summary = store.read_summary();
+    EXPECT_FALSE(summary.exists);
+    EXPECT_FALSE(summary.valid);
+    EXPECT_EQ(summary.error, "");
+}
+
+TEST_F(SaveStore, ExampleGameComesBackWithItsSummary) {
+    RiverGameModel saved;
+    build_example(saved);
+    ASSERT_TRUE(store.save_model(saved)) << store.last_error();
+    EXPECT_EQ(store.last_error(), "");
+
+    RiverGameModel loaded;
+    ChangeCounter changes(loaded);
+    ASSERT_TRUE(store.load_model(loaded)) << store.last_error();
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_EQ(loaded.coins, 456);
+    EXPECT_EQ(loaded.inlet_level, 4);
+    EXPECT_THAT(loaded.net_blockages, testing::ElementsAre(72.0, 18.0));
+    EXPECT_EQ(loaded.rod_count, 3);
+    EXPECT_EQ(loaded.rod_speed_level, 2);
+    EXPECT_EQ(loaded.rod_quality_level, 4);
+    EXPECT_EQ(loaded.ecology_project_level("reed_buffer"), 3);
+    EXPECT_EQ(loaded.ecology_project_level("spawning_bed"), 2);
+    EXPECT_EQ(loaded.to_dict(), saved.to_dict());
+
+    const SaveSummaryRecord summary = store.read_summary();
+    EXPECT_TRUE(summary.exists);
+    EXPECT_TRUE(summary.valid);
+    EXPECT_EQ(summary.error, "");
+    EXPECT_EQ(summary.coins, 456);
+    EXPECT_EQ(summary.inlet_level, 4);
+    EXPECT_EQ(summary.total_caught, 31);
+    EXPECT_EQ(summary.ecology_value, 30.0);
+    EXPECT_EQ(summary.saved_at_unix, SAVE_MOMENT);
+    EXPECT_EQ(summary.saved_at_text, "2023-11-14 22:13");
+    EXPECT_THAT(folder_entries(), testing::ElementsAre("savegame.json"));
+}
+
+TEST_F(SaveStore, FileIsTabIndentedWithSortedKeysAndWholeNumbers) {
+    RiverGameModel model;
+    model.coins = 456;
+    ASSERT_TRUE(store.save_model(model));
+    const std::string text = file_text();
+    EXPECT_TRUE(text.starts_with("{\n\t\"model\": {\n\t\t\"ad_boost_watersheds\": {},\n")) << text.substr(0, 80);
+    EXPECT_TRUE(text.ends_with("\n\t\"saved_at_unix\": 1700000000,\n\t\"version\": 1\n}"))
+            << text.substr(text.size() - 80);
+    EXPECT_THAT(text, testing::HasSubstr("\n\t\t\"coins\": 456,\n"));
+    EXPECT_THAT(text, testing::HasSubstr("\n\t\t\"ecology_value\": 30.0,\n"));
+
+    std::vector<std::string> model_keys;
+    for (std::size_t at = text.find("\n\t\t\""); at != std::string::npos; at = text.find("\n\t\t\"", at + 1)) {
+        const std::size_t start = at + 4;
+        model_keys.push_back(text.substr(start, text.find('"', start) - start));
+    }
+    EXPECT_EQ(model_keys.size(), 70u);
+    EXPECT_TRUE(std::is_sorted(model_keys.begin(), model_keys.end()));
+}
+
+struct BadFile {
+    const char* name;
+    const char* text;
+    const char* error;
+};
+
+void PrintTo(const BadFile& file, std::ostream* out) { *out << file.name; }
+
+class RefusedSaveFile : public SaveStore, public testing::WithParamInterface<BadFile> {};
+
+TEST_P(RefusedSaveFile, LeavesModelAndFileAsTheyWere) {
+    write_file(GetParam().text);
+    RiverGameModel model;
+    model.coins = 99;
+    ChangeCounter changes(model);
+
+    EXPECT_FALSE(store.load_model(model));
+    EXPECT_EQ(store.last_error(), GetParam().error);
+    EXPECT_EQ(model.coins, 99);
+    EXPECT_EQ(changes.count, 0);
+
+    const SaveSummaryRecord summary = store.read_summary();
+    EXPECT_TRUE(summary.exists);
+    EXPECT_FALSE(summary.valid);
+    EXPECT_EQ(summary.error, GetParam().error);
+    EXPECT_EQ(summary.coins, 0);
+    EXPECT_EQ(file_text(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        DamagedOrForeign, RefusedSaveFile,
+        testing::Values(BadFile{"not_json", "not json", "存档内容损坏"}, BadFile{"empty", "", "存档内容损坏"},
+                        BadFile{"cut_short", "{\"version\": 1, \"model\": {\"coins\": 4", "存档内容损坏"},
+                        BadFile{"a_list", "[1, 2]", "存档内容损坏"},
+                        BadFile{"version_two", "{\"version\": 2, \"model\": {}}", "存档版本不兼容"},
+                        BadFile{"no_version", "{\"model\": {}}", "存档版本不兼容"},
+                        BadFile{"version_as_text", "{\"version\": \"1\", \"model\": {}}", "存档版本不兼容"},
+                        BadFile{"no_model", "{\"version\": 1}", "存档缺少游戏数据"},
+                        BadFile{"model_not_an_object", "{\"version\": 1, \"model\": [1]}", "存档缺少游戏数据"}),
+        [](const testing::TestParamInfo<BadFile>& row) { return std::string(row.param.name); });
+
+TEST_F(SaveStore, SummaryReadsTheTopLevelWithItsOwnDefaults) {
+    write_file(
+            R"({"version": 1, "saved_at_unix": 0, "model": {"inlet_level": 9, "coins": -4, "milestone_index": 40}})");
+    const SaveSummaryRecord summary = store.read_summary();
+    EXPECT_TRUE(summary.valid);
+    EXPECT_EQ(summary.saved_at_text, "未知时间");
+    EXPECT_EQ(summary.ecology_value, 55.0);
+    EXPECT_EQ(summary.inlet_level, 6);
+    EXPECT_EQ(summary.coins, 0);
+    EXPECT_EQ(summary.milestone_index, 40);
+
+    write_file(R"({"version": 1, "model": {"ecology_value": 140, "rare_caught": 3}})");
+    const SaveSummaryRecord other = store.read_summary();
+    EXPECT_EQ(other.saved_at_unix, 0);
+    EXPECT_EQ(other.saved_at_text, "未知时间");
+    EXPECT_EQ(other.ecology_value, 100.0);
+    EXPECT_EQ(other.rare_caught, 3);
+    EXPECT_EQ(other.inlet_level, 1);
+}
+
+TEST_F(SaveStore, FailedWriteKeepsThePreviousSave) {
+    RiverGameModel model;
+    model.coins = 10;
+    ASSERT_TRUE(store.save_model(model));
+    const std::string before = file_text();
+
+    model.coins = 20;
+    bool saved = true;
+    {
+        FileSizeLimit limit(64);
+        saved = store.save_model(model);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_THAT(store.last_error(), testing::StartsWith("写入存档失败（错误 "));
+    EXPECT_EQ(file_text(), before);
+    EXPECT_THAT(folder_entries(), testing::ElementsAre("savegame.json"));
+
+    RiverGameModel loaded;
+    ASSERT_TRUE(store.load_model(loaded));
+    EXPECT_EQ(loaded.coins, 10);
+    EXPECT_EQ(store.last_error(), "");
+}
+
+TEST_F(SaveStore, SaveOverAFolderFailsAndTheNextGoodSaveClearsTheError) {
+    RiverGameModel model;
+    const fs::path blocked = folder / "blocked.json";
+    fs::create_directory(blocked);
+    fs::create_directory(blocked / "inside");
+    EXPECT_FALSE(store.save_model(model, blocked));
+    EXPECT_THAT(store.last_error(), testing::StartsWith("写入存档失败（错误 "));
+    EXPECT_TRUE(fs::is_directory(blocked / "inside"));
+
+    // A summary looks without judging; it leaves the last failure for the caller to read.
+    (void)store.read_summary();
+    EXPECT_FALSE(store.last_error().empty());
+    EXPECT_TRUE(store.save_model(model));
+    EXPECT_EQ(store.last_error(), "");
+    EXPECT_THAT(folder_entries(), testing::ElementsAre("blocked.json", "savegame.json"));
+}
+
+TEST_F(SaveStore, SaveBelowAFileCannotCreateIt) {
+    write_file("{}");
+    RiverGameModel model;
+    EXPECT_FALSE(store.save_model(model, store.DEFAULT_PATH / "savegame.json"));
+    EXPECT_THAT(store.last_error(), testing::StartsWith("无法创建存档文件（错误 "));
+    EXPECT_FALSE(store.save_model(model, folder / ""));
+    EXPECT_THAT(store.last_error(), testing::StartsWith("无法创建存档文件（错误 "));
+    EXPECT_EQ(file_text(), "{}");
+}
+
+TEST_F(SaveStore, UnreadableFileIsReportedWithoutTouchingIt) {
+    fs::create_directory(store.DEFAULT_PATH);
+    RiverGameModel model;
+    model.coins = 99;
+    EXPECT_FALSE(store.load_model(model));
+    EXPECT_THAT(store.last_error(), testing::StartsWith("无法读取存档文件（错误 "));
+    EXPECT_EQ(model.coins, 99);
+    const SaveSummaryRecord summary = store.read_summary();
+    EXPECT_TRUE(summary.exists);
+    EXPECT_FALSE(summary.valid);
+    EXPECT_EQ(summary.error, "无法读取存档文件");
+    EXPECT_TRUE(fs::is_directory(store.DEFAULT_PATH));
+}
+
+TEST_F(SaveStore, SaveCreatesAMissingUserFolder) {
+    RiverSaveStore writer(folder / "new" / "velmora", &clock);
+    RiverGameModel model;
+    EXPECT_TRUE(writer.save_model(model)) << writer.last_error();
+    EXPECT_TRUE(engine::exists(folder / "new" / "velmora" / "savegame.json"));
+}
+
+TEST_F(SaveStore, DefaultPathIsTheSaveInTheUserFolderOfTheEnvironment) {
+    const char* previous = std::getenv("VELMORA_USER_DIR");
+    const std::string kept = previous != nullptr ? previous : "";
+    setenv("VELMORA_USER_DIR", folder.c_str(), 1);
+    const RiverSaveStore from_environment;
+    if (previous != nullptr) {
+        setenv("VELMORA_USER_DIR", kept.c_str(), 1);
+    } else {
+        unsetenv("VELMORA_USER_DIR");
+    }
+    EXPECT_EQ(from_environment.DEFAULT_PATH, folder / "savegame.json");
+}
+
+TEST_F(SaveStore, EveryWatershedSurvivesTheFile) {
+    const std::vector<std::string> chain = {"valley_stream", "forest_bend", "snow_source", "stone_gorge",
+                                            "wetland_reach"};
+    RiverGameModel model;
+    for (std::size_t i = 0; i < chain.size(); ++i) {
+        model.inlet_level = 2 + static_cast<int>(i % 4);
+        model.coins = 100 * static_cast<std::int64_t>(i + 1);
+        ASSERT_TRUE(store.save_model(model));
+        RiverGameModel loaded;
+        ASSERT_TRUE(store.load_model(loaded));
+        EXPECT_EQ(loaded.current_watershed_id, chain[i]);
+        EXPECT_EQ(loaded.to_dict(), model.to_dict()) << chain[i];
+        if (i + 1 == chain.size()) break;
+        model.milestone_index = model.milestone_count();
+        model.record_boss_defeated(0);
+        ASSERT_TRUE(model.switch_watershed(chain[i + 1]));
+    }
+}
+
+TEST_F(SaveStore, TextThatIsNotUtf8IsSavedWithReplacementsInsteadOfFailing) {
+    RiverGameModel model;
+    model.last_ad_reward_id = "ad-\xff";
+    model.coins = 7;
+    ASSERT_TRUE(store.save_model(model)) << store.last_error();
+    RiverGameModel loaded;
+    ASSERT_TRUE(store.load_model(loaded));
+    EXPECT_EQ(loaded.coins, 7);
+    EXPECT_EQ(loaded.last_ad_reward_id, "ad-\xef\xbf\xbd");
+}
