@@ -46,8 +46,8 @@ Result<std::string> read_all(const std::filesystem::path& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         const int err = errno;
-        if (err == ENOENT) return Error{ErrorCode::FileNotFound, describe("no such file", path, err)};
-        return Error{ErrorCode::CannotOpen, describe("cannot open", path, err)};
+        if (err == ENOENT) return Error{ErrorCode::FileNotFound, describe("no such file", path, err), err};
+        return Error{ErrorCode::CannotOpen, describe("cannot open", path, err), err};
     }
     std::string bytes;
     char buffer[16384];
@@ -60,7 +60,7 @@ Result<std::string> read_all(const std::filesystem::path& path) {
     if (std::ferror(file)) {
         const int err = errno;
         std::fclose(file);
-        return Error{ErrorCode::CannotRead, describe("cannot read", path, err)};
+        return Error{ErrorCode::CannotRead, describe("cannot read", path, err), err};
     }
     std::fclose(file);
     return bytes;
@@ -71,20 +71,29 @@ Result<void> write_atomic(const std::filesystem::path& path, std::string_view by
         return Error{ErrorCode::InvalidArgument, "cannot write to a path without a file name: " + path.string()};
     }
     const std::filesystem::path temp = temporary_beside(path);
-    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return Error{ErrorCode::CannotWrite, describe("cannot create", temp, errno)};
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        // The name carries our process id, so a file already there is the leftover of an earlier process
+        // that had the same id and was killed mid-write; nobody else can be writing it.
+        unlink(temp.c_str());
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    }
+    if (fd < 0) {
+        const int err = errno;
+        return Error{ErrorCode::CannotOpen, describe("cannot create", temp, err), err};
+    }
     std::FILE* file = fdopen(fd, "wb");
     if (file == nullptr) {
         const int err = errno;
         close(fd);
         unlink(temp.c_str());
-        return Error{ErrorCode::CannotWrite, describe("cannot open", temp, err)};
+        return Error{ErrorCode::CannotOpen, describe("cannot open", temp, err), err};
     }
 
     auto fail = [&](const char* step, int err) -> Result<void> {
         if (file != nullptr) std::fclose(file);
         unlink(temp.c_str());
-        return Error{ErrorCode::CannotWrite, describe(step, temp, err)};
+        return Error{ErrorCode::CannotWrite, describe(step, temp, err), err};
     };
 
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
@@ -99,7 +108,7 @@ Result<void> write_atomic(const std::filesystem::path& path, std::string_view by
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         const int err = errno;
         unlink(temp.c_str());
-        return Error{ErrorCode::CannotWrite, describe("cannot replace", path, err)};
+        return Error{ErrorCode::CannotWrite, describe("cannot replace", path, err), err};
     }
     sync_folder_of(path);
     return {};

@@ -24,6 +24,8 @@ enum class ErrorCode {
 struct Error {
     ErrorCode code = ErrorCode::InvalidArgument;
     std::string message;
+    // The system's error number behind the failure (errno), 0 when there is none.
+    int os_error = 0;
 };
 
 template <typename T>

@@ -3,7 +3,6 @@
 #include "engine/core/clock.h"
 #include "engine/core/files.h"
 #include "engine/core/math.h"
-#include "engine/core/strings.h"
 #include "engine/core/user_data.h"
 #include "game/model/record_json.h"
 #include "game/model/river_game_model.h"
@@ -30,10 +29,11 @@ std::filesystem::path environment_save_path() {
     return folder ? save_path_in(folder.value()) : std::filesystem::path();
 }
 
-// The number shown in "（错误 %d）": one per kind of failure, stable across platforms, so a player's report
-// names the step that failed.
-int error_number(engine::ErrorCode code) {
-    switch (code) {
+// The number shown in "（错误 %d）": the system's own error number where there is one, else a fixed number
+// per kind of failure, so a player's report still names the step that failed.
+int error_number(const engine::Error& error) {
+    if (error.os_error != 0) return error.os_error;
+    switch (error.code) {
     case engine::ErrorCode::FileNotFound:
         return 1;
     case engine::ErrorCode::CannotOpen:
@@ -54,11 +54,9 @@ int error_number(engine::ErrorCode code) {
     return 9;
 }
 
-// The atomic write fails at "cannot create" when not even the temporary file can be opened, which is
-// what the player knows as the save file that cannot be created; any later step is a failed write.
-bool failed_before_writing(const engine::Error& error) {
-    return error.code != engine::ErrorCode::CannotWrite || engine::starts_with(error.message, "cannot create ");
-}
+// Anything short of a failed write (the temporary could not even be opened, no file name, no folder) is
+// what the player knows as the save file that cannot be created.
+bool failed_before_writing(const engine::Error& error) { return error.code != engine::ErrorCode::CannotWrite; }
 
 enum class FileCheck { usable, not_a_json_object, wrong_version, no_model };
 
@@ -120,14 +118,13 @@ bool RiverSaveStore::save_model(RiverGameModel& model, const std::filesystem::pa
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
         std::filesystem::create_directories(folder, ec);
         if (ec) {
-            last_error_ =
-                    fmt::format("无法创建存档文件（错误 {}）", error_number(engine::ErrorCode::CannotCreateFolder));
+            last_error_ = fmt::format("无法创建存档文件（错误 {}）", ec.value());
             return false;
         }
     }
     const engine::Result<void> written = engine::write_atomic(path, text);
     if (!written) {
-        const int number = error_number(written.error().code);
+        const int number = error_number(written.error());
         last_error_ = failed_before_writing(written.error()) ? fmt::format("无法创建存档文件（错误 {}）", number)
                                                              : fmt::format("写入存档失败（错误 {}）", number);
         return false;
@@ -145,7 +142,7 @@ bool RiverSaveStore::load_model(RiverGameModel& model, const std::filesystem::pa
     if (!text) {
         last_error_ = text.error().code == engine::ErrorCode::FileNotFound
                               ? "尚未创建存档"
-                              : fmt::format("无法读取存档文件（错误 {}）", error_number(text.error().code));
+                              : fmt::format("无法读取存档文件（错误 {}）", error_number(text.error()));
         return false;
     }
     const json file = json::parse(text.value(), nullptr, false);

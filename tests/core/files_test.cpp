@@ -104,6 +104,26 @@ TEST_F(AtomicWrite, MissingFolderFailsWithoutCreatingAnything) {
     EXPECT_FALSE(write_atomic(fs::path(), "x").ok());
 }
 
+TEST_F(AtomicWrite, LeftoverTemporaryOfAKilledProcessDoesNotBlockSaving) {
+    // A process killed mid-write leaves its temporary behind; a later process can get the same id and would
+    // then pick the same names. Every name this process could pick next is taken here.
+    const fs::path target = root_ / "save.json";
+    ASSERT_TRUE(write_atomic(target, "old save").ok());
+    for (int k = 0; k < 2000; ++k) {
+        put(root_ / ("save.json.tmp." + std::to_string(getpid()) + "." + std::to_string(k)), "half");
+    }
+    Result<void> written = write_atomic(target, "new save");
+    ASSERT_TRUE(written.ok()) << written.error().message;
+    EXPECT_EQ(read_all(target).value(), "new save");
+}
+
+TEST_F(AtomicWrite, FailureCarriesTheSystemErrorNumber) {
+    Result<void> written = write_atomic(root_ / "no" / "save.json", "x");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().code, ErrorCode::CannotOpen);
+    EXPECT_EQ(written.error().os_error, ENOENT);
+}
+
 TEST_F(AtomicWrite, FailedWriteKeepsTheOldFile) {
     // A file size limit makes writes fail even for root, who ignores permissions.
     const fs::path target = root_ / "save.json";

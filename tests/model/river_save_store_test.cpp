@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -230,7 +232,8 @@ TEST_F(SaveStore, FailedWriteKeepsThePreviousSave) {
         saved = store.save_model(model);
     }
     EXPECT_FALSE(saved);
-    EXPECT_THAT(store.last_error(), testing::StartsWith("写入存档失败（错误 "));
+    // The number is the system's own: the file grew past its size limit.
+    EXPECT_EQ(store.last_error(), "写入存档失败（错误 " + std::to_string(EFBIG) + "）");
     EXPECT_EQ(file_text(), before);
     EXPECT_THAT(folder_entries(), testing::ElementsAre("savegame.json"));
 
