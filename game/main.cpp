@@ -3,7 +3,51 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <memory>
 #include <string>
+
+#include "engine/app/app.h"
+#include "engine/app/headless_app.h"
+#include "engine/render/canvas.h"
+#include "engine/render/font.h"
+#include "engine/scene/node_2d.h"
+#include "engine/scene/scene_tree.h"
+#include "engine/scene/viewport.h"
+
+namespace {
+
+// What the window shows until the game's own scene is wired in: the river's water colour and the title.
+class TitlePlaceholder : public engine::Node2D {
+public:
+    TitlePlaceholder() : engine::Node2D("TitlePlaceholder") {}
+
+protected:
+    void ready() override {
+        engine::Viewport* root = get_tree()->get_root();
+        root->size_changed.connect(lifetime(), [this] { queue_redraw(); });
+    }
+
+    void draw(engine::Canvas& canvas) override {
+        engine::Vector2 size = get_tree()->get_root()->get_size();
+        canvas.draw_rect(engine::Rect2{{0, 0}, size}, engine::Color::from_rgba8(0x3f, 0x8f, 0xa6));
+        const auto& font = get_tree()->get_default_font();
+        if (!font) return;
+        constexpr int TITLE_SIZE = 72;
+        double width = font->get_string_width("Velmora", TITLE_SIZE);
+        engine::Vector2 baseline{(size.x - width) * 0.5, size.y * 0.5 + font->get_ascent(TITLE_SIZE) * 0.35};
+        canvas.draw_string_outline(*font, baseline, "Velmora", engine::HorizontalAlignment::Left, -1, TITLE_SIZE, 8,
+                                   engine::Color::from_rgba8(0x1d, 0x4e, 0x5c));
+        canvas.draw_string(*font, baseline, "Velmora", engine::HorizontalAlignment::Left, -1, TITLE_SIZE,
+                           engine::colors::WHITE);
+    }
+};
+
+void build_root_scene(engine::SceneTree& tree) {
+    if (!tree.get_default_font()) tree.set_default_font(engine::Font::load_default());
+    tree.get_root()->add_child(std::make_unique<TitlePlaceholder>());
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"Velmora: an idle river-fishing game."};
@@ -21,6 +65,27 @@ int main(int argc, char** argv) {
     cli.add_option("--screenshot", screenshot, "Render the last headless frame to this PNG");
     CLI11_PARSE(cli, argc, argv);
 
-    std::fprintf(stderr, "velmora: the game scene is not built yet.\n");
-    return 0;
+    if (headless) {
+        engine::HeadlessApp app;
+        build_root_scene(app.get_tree());
+        for (int frame = 0; frame < frames && !app.get_tree().is_finished(); ++frame) app.step(1.0 / 60.0);
+        if (!screenshot.empty()) {
+            if (app.get_tree().is_finished()) {
+                std::fprintf(stderr, "velmora: the game quit before the last frame; no screenshot\n");
+                return 1;
+            }
+            if (!app.render_png(screenshot)) {
+                std::fprintf(stderr, "velmora: cannot write the screenshot %s\n", screenshot.c_str());
+                return 1;
+            }
+        }
+        return app.get_tree().get_exit_code();
+    }
+
+    engine::App app;
+    engine::AppOptions options;
+    options.mode = fullscreen ? engine::WindowMode::Fullscreen : engine::WindowMode::Windowed;
+    if (!app.init(options)) return 1;
+    build_root_scene(app.get_tree());
+    return app.run();
 }

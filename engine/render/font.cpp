@@ -1,0 +1,363 @@
+#include "engine/render/font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/render/data_root.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int ATLAS_PADDING = 1;
+
+// About sixteen glyphs a row: small sizes get small pages, since the HUD alone uses a dozen size and outline
+// pairs and each has its own atlas.
+int atlas_page_size(int raster_size) {
+    int size = 256;
+    while (size < raster_size * 16 && size < 2048) size *= 2;
+    return size;
+}
+
+bool ensure_ttf() {
+    if (TTF_WasInit() > 0) return true;
+    return TTF_Init() == 0;
+}
+
+// One code point per call; a malformed sequence gives U+FFFD and moves one byte on.
+char32_t next_code_point(std::string_view text, std::size_t& offset) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char c = byte(offset);
+    if (c < 0x80) {
+        ++offset;
+        return c;
+    }
+    int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || offset + std::size_t(extra) >= text.size()) {
+        ++offset;
+        return 0xFFFD;
+    }
+    char32_t cp = c & (0x3F >> extra);
+    for (int k = 1; k <= extra; ++k) {
+        unsigned char cc = byte(offset + std::size_t(k));
+        if ((cc & 0xC0) != 0x80) {
+            ++offset;
+            return 0xFFFD;
+        }
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    offset += std::size_t(extra) + 1;
+    return cp;
+}
+
+bool file_readable(const std::string& path) {
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fclose(f);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+struct Font::Instance {
+    struct Glyph {
+        int advance = 0;
+        bool provided = false;
+    };
+    TTF_Font* font = nullptr;
+    // FreeType reads the file for every lookup; text is laid out every time a label or a world mark is
+    // recorded, so what a glyph is and how far it advances is asked once.
+    std::unordered_map<char32_t, Glyph> glyphs;
+    std::unordered_map<std::uint64_t, int> kerning;
+
+    const Glyph& glyph(char32_t c) {
+        auto it = glyphs.find(c);
+        if (it != glyphs.end()) return it->second;
+        Glyph g;
+        if (font) {
+            g.provided = TTF_GlyphIsProvided32(font, c) != 0;
+            int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+            if (TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &advance) == 0) g.advance = advance;
+        }
+        return glyphs.emplace(c, g).first->second;
+    }
+    int kern(char32_t a, char32_t b) {
+        std::uint64_t key = (std::uint64_t(a) << 32) | b;
+        auto it = kerning.find(key);
+        if (it != kerning.end()) return it->second;
+        int k = font ? TTF_GetFontKerningSizeGlyphs32(font, a, b) : 0;
+        kerning.emplace(key, k);
+        return k;
+    }
+    ~Instance() {
+        if (font) TTF_CloseFont(font);
+    }
+};
+
+struct Font::Atlas {
+    std::vector<std::shared_ptr<Texture>> pages;
+    std::unordered_map<std::uint64_t, AtlasGlyph> glyphs;
+    int shelf_x = 0;
+    int shelf_y = 0;
+    int shelf_height = 0;
+};
+
+int font_outline_radius(int outline_size) { return outline_size <= 0 ? 0 : (outline_size + 1) / 2; }
+
+std::shared_ptr<Font> Font::load(const std::string& path, int face_index, const std::string& fallback_path) {
+    if (!ensure_ttf()) return nullptr;
+    TTF_Font* probe = TTF_OpenFontIndex(path.c_str(), 16, face_index);
+    if (probe == nullptr) return nullptr;
+    TTF_CloseFont(probe);
+    std::shared_ptr<Font> font(new Font());
+    font->path_ = path;
+    font->face_index_ = face_index;
+    if (!fallback_path.empty() && file_readable(fallback_path)) font->fallback_path_ = fallback_path;
+    return font;
+}
+
+int Font::find_face_index(const std::string& collection, std::string_view family) {
+    if (!ensure_ttf()) return -1;
+    int partial = -1;
+    // Collections hold a handful of faces; opening past the last one fails, which ends the search.
+    for (int index = 0; index < 32; ++index) {
+        TTF_Font* f = TTF_OpenFontIndex(collection.c_str(), 16, index);
+        if (f == nullptr) break;
+        const char* name = TTF_FontFaceFamilyName(f);
+        std::string_view n = name ? name : "";
+        bool exact = n == family;
+        bool contains = n.find(family) != std::string_view::npos;
+        TTF_CloseFont(f);
+        if (exact) return index;
+        if (contains && partial < 0) partial = index;
+    }
+    return partial;
+}
+
+std::shared_ptr<Font> Font::load_default(const std::string& data_root) {
+    std::string root = data_root.empty() ? default_data_root() : data_root;
+    const std::string candidates[] = {
+            resolve_data_path("assets/fonts/NotoSansCJK-Bold.ttc", root),
+            resolve_data_path("assets/fonts/NotoSansCJK-Regular.ttc", root),
+            "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+            "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
+    };
+    const std::string fallbacks[] = {
+            resolve_data_path("assets/fonts/DejaVuSans-Bold.ttf", root),
+            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+            "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    };
+    std::string fallback;
+    for (const std::string& f : fallbacks) {
+        if (file_readable(f)) {
+            fallback = f;
+            break;
+        }
+    }
+    for (const std::string& path : candidates) {
+        if (!file_readable(path)) continue;
+        // The collection's first face is the Japanese one; its glyph forms differ from the Chinese ones.
+        int index = find_face_index(path, "Noto Sans CJK SC");
+        if (index < 0) continue;
+        if (auto font = load(path, index, fallback)) return font;
+    }
+    return nullptr;
+}
+
+Font::~Font() = default;
+
+Font::Instance* Font::instance(int size, int outline, bool fallback) const {
+    size = std::max(1, size);
+    auto key = std::make_tuple(size, outline, fallback);
+    auto it = instances_.find(key);
+    if (it != instances_.end()) return it->second.get();
+    auto inst = std::make_unique<Instance>();
+    if (ensure_ttf()) {
+        const std::string& file = fallback ? fallback_path_ : path_;
+        if (!file.empty()) inst->font = TTF_OpenFontIndex(file.c_str(), size, fallback ? 0 : face_index_);
+        if (inst->font && outline > 0) TTF_SetFontOutline(inst->font, outline);
+        if (inst->font) TTF_SetFontHinting(inst->font, TTF_HINTING_LIGHT);
+    }
+    Instance* raw = inst.get();
+    instances_.emplace(key, std::move(inst));
+    return raw;
+}
+
+std::string Font::get_family_name() const {
+    Instance* inst = instance(16, 0, false);
+    const char* name = inst->font ? TTF_FontFaceFamilyName(inst->font) : nullptr;
+    return name ? name : "";
+}
+
+double Font::get_ascent(int size) const {
+    Instance* inst = instance(size, 0, false);
+    return inst->font ? TTF_FontAscent(inst->font) : 0.0;
+}
+
+double Font::get_descent(int size) const {
+    Instance* inst = instance(size, 0, false);
+    return inst->font ? -TTF_FontDescent(inst->font) : 0.0;
+}
+
+double Font::get_height(int size) const { return get_ascent(size) + get_descent(size); }
+
+double Font::get_line_height(int size) const {
+    Instance* inst = instance(size, 0, false);
+    return inst->font ? TTF_FontLineSkip(inst->font) : 0.0;
+}
+
+bool Font::has_glyph(char32_t code_point) const {
+    if (instance(16, 0, false)->glyph(code_point).provided) return true;
+    return !fallback_path_.empty() && instance(16, 0, true)->glyph(code_point).provided;
+}
+
+double Font::glyph_advance(char32_t c, bool fallback, int size) const {
+    return instance(size, 0, fallback)->glyph(c).advance;
+}
+
+void Font::layout_line(std::string_view line, int size, std::vector<GlyphPlacement>& out) const {
+    out.clear();
+    Instance* main = instance(size, 0, false);
+    Instance* fb = fallback_path_.empty() ? nullptr : instance(size, 0, true);
+    double pen = 0.0;
+    char32_t previous = 0;
+    bool previous_fallback = false;
+    std::size_t offset = 0;
+    while (offset < line.size()) {
+        char32_t c = next_code_point(line, offset);
+        if (c == '\r' || c == '\n') continue;
+        const Instance::Glyph* g = &main->glyph(c);
+        bool use_fallback = false;
+        if (!g->provided && fb && fb->font && fb->glyph(c).provided) {
+            use_fallback = true;
+            g = &fb->glyph(c);
+        }
+        if (previous != 0 && previous_fallback == use_fallback) pen += (use_fallback ? fb : main)->kern(previous, c);
+        out.push_back(GlyphPlacement{c, pen, double(g->advance), use_fallback});
+        pen += g->advance;
+        previous = c;
+        previous_fallback = use_fallback;
+    }
+}
+
+double Font::get_string_width(std::string_view text, int size) const {
+    std::vector<GlyphPlacement>& glyphs = measure_scratch_;
+    double widest = 0.0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        layout_line(text.substr(start, end - start), size, glyphs);
+        if (!glyphs.empty()) widest = std::max(widest, glyphs.back().x + glyphs.back().advance);
+        if (end >= text.size()) break;
+        start = end + 1;
+    }
+    return widest;
+}
+
+Vector2 Font::get_string_size(std::string_view text, int size) const {
+    std::size_t lines = 1 + std::size_t(std::count(text.begin(), text.end(), '\n'));
+    double height = get_height(size) + double(lines - 1) * get_line_height(size);
+    return {get_string_width(text, size), height};
+}
+
+Font::Atlas& Font::atlas(int size, int outline, int raster_size) const {
+    auto key = std::make_tuple(size, outline, raster_size);
+    auto it = atlases_.find(key);
+    if (it == atlases_.end()) it = atlases_.emplace(key, std::make_unique<Atlas>()).first;
+    return *it->second;
+}
+
+const AtlasGlyph& Font::get_atlas_glyph(char32_t code_point, bool fallback, int size, int outline,
+                                        int raster_size) const {
+    Atlas& a = atlas(size, outline, raster_size);
+    std::uint64_t key = std::uint64_t(code_point) | (fallback ? (1ull << 32) : 0ull);
+    auto it = a.glyphs.find(key);
+    if (it != a.glyphs.end()) return it->second;
+    AtlasGlyph& glyph = a.glyphs[key];
+
+    // The outline is a stroke width in canvas units; at a larger raster it thickens with the glyphs.
+    int radius = 0;
+    if (outline > 0) {
+        radius = std::max(1, int(std::lround(font_outline_radius(outline) * double(raster_size) / std::max(1, size))));
+    }
+    Instance* plain = instance(raster_size, 0, fallback);
+    Instance* drawn = radius > 0 ? instance(raster_size, radius, fallback) : plain;
+    if (!plain->font || !drawn->font || code_point == ' ' || code_point == 0x3000) return glyph;
+
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    TTF_GlyphMetrics32(plain->font, code_point, &minx, &maxx, &miny, &maxy, &advance);
+    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(drawn->font, code_point, SDL_Color{255, 255, 255, 255});
+    if (rendered == nullptr) return glyph;
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(rendered);
+    if (surface == nullptr) return glyph;
+
+    // SDL_ttf puts the pen at max(0, -minx) and the baseline at the plain ascent, both pushed in by the
+    // outline radius; crop to the inked pixels and keep the offsets from that origin.
+    double pen_x = std::max(0, -minx) + radius;
+    double baseline_y = TTF_FontAscent(plain->font) + radius;
+    SDL_LockSurface(surface);
+    int x0 = surface->w, y0 = surface->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + std::size_t(y) * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            if (row[x * 4 + 3] == 0) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = std::max(y1, y);
+        }
+    }
+    if (x1 >= 0) {
+        int w = x1 - x0 + 1, h = y1 - y0 + 1;
+        int page_w = std::max(atlas_page_size(raster_size), w + 2 * ATLAS_PADDING);
+        int page_h = std::max(atlas_page_size(raster_size), h + 2 * ATLAS_PADDING);
+        if (a.pages.empty() || a.shelf_x + w + ATLAS_PADDING > a.pages.back()->get_width()) {
+            a.shelf_x = ATLAS_PADDING;
+            a.shelf_y += a.shelf_height;
+            a.shelf_height = 0;
+        }
+        if (a.pages.empty() || a.shelf_y + h + ATLAS_PADDING > a.pages.back()->get_height() ||
+            w + 2 * ATLAS_PADDING > a.pages.back()->get_width()) {
+            // Pages never grow once made: cached text quads hold normalised coordinates into them.
+            a.pages.push_back(Texture::from_pixels(page_w, page_h, {}, "font-atlas"));
+            a.shelf_x = ATLAS_PADDING;
+            a.shelf_y = ATLAS_PADDING;
+            a.shelf_height = 0;
+        }
+        TexturePixels& page = *a.pages.back()->shared_pixels();
+        for (int y = 0; y < h; ++y) {
+            const auto* src = static_cast<const std::uint8_t*>(surface->pixels) + std::size_t(y0 + y) * surface->pitch +
+                              std::size_t(x0) * 4;
+            std::uint8_t* dst = &page.rgba[(std::size_t(a.shelf_y + y) * page.width + a.shelf_x) * 4];
+            std::copy(src, src + std::size_t(w) * 4, dst);
+        }
+        ++page.version;
+        glyph.page = int(a.pages.size()) - 1;
+        glyph.x = a.shelf_x;
+        glyph.y = a.shelf_y;
+        glyph.width = w;
+        glyph.height = h;
+        glyph.left = x0 - pen_x;
+        glyph.top = baseline_y - y0;
+        a.shelf_x += w + ATLAS_PADDING;
+        a.shelf_height = std::max(a.shelf_height, h + ATLAS_PADDING);
+    }
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+    return glyph;
+}
+
+TextureRef Font::get_atlas_page(int size, int outline, int raster_size, int page) const {
+    Atlas& a = atlas(size, outline, raster_size);
+    if (page < 0 || page >= int(a.pages.size())) return nullptr;
+    return a.pages[std::size_t(page)];
+}
+
+} // namespace engine

@@ -1,0 +1,172 @@
+#include "engine/render/geometry_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/mesh.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+namespace {
+
+std::uint8_t to_byte(float c) {
+    if (!(c > 0.0f)) return 0;
+    if (c >= 1.0f) return 255;
+    return std::uint8_t(c * 255.0f + 0.5f);
+}
+
+} // namespace
+
+void GeometryBuilder::build(const RenderQueue& queue) {
+    vertices_.clear();
+    indices_.clear();
+    batches_.clear();
+    for (const RenderItem& item : queue) {
+        if (item.list == nullptr || item.list->empty()) continue;
+        add_item(item);
+    }
+}
+
+void GeometryBuilder::add_item(const RenderItem& item) {
+    for (const DrawBatch& batch : item.list->batches()) {
+        if (batch.index_count == 0 && !batch.mesh) continue;
+        emit_batch(item, *item.list, batch);
+    }
+}
+
+OutputBatch& GeometryBuilder::open_batch(const std::shared_ptr<const TexturePixels>& pixels, TextureFilter filter,
+                                         BlendMode blend, const RenderItem& item) {
+    Rect2 clip;
+    if (item.has_clip) {
+        Vector2 p0 = (item.clip.position * output_scale_).round();
+        Vector2 p1 = (item.clip.end() * output_scale_).round();
+        clip = Rect2{p0, p1 - p0};
+    }
+    if (!batches_.empty()) {
+        OutputBatch& last = batches_.back();
+        bool same_texture = last.pixels == pixels && (!pixels || last.filter == filter);
+        if (same_texture && last.blend == blend && last.has_clip == item.has_clip &&
+            (!item.has_clip || last.clip == clip)) {
+            return last;
+        }
+    }
+    OutputBatch& batch = batches_.emplace_back();
+    batch.pixels = pixels;
+    batch.filter = filter;
+    batch.blend = blend;
+    batch.has_clip = item.has_clip;
+    batch.clip = clip;
+    batch.first_index = std::uint32_t(indices_.size());
+    batch.first_vertex = std::uint32_t(vertices_.size());
+    return batch;
+}
+
+void GeometryBuilder::emit_batch(const RenderItem& item, const DrawList& list, const DrawBatch& batch) {
+    const Transform2D screen = Transform2D::scaling({output_scale_, output_scale_}) * item.transform;
+    const Mesh* mesh = batch.mesh.get();
+    const Transform2D xf = mesh ? screen * batch.mesh_transform : screen;
+    const Color tint = mesh ? item.modulate * batch.mesh_modulate : item.modulate;
+
+    const std::size_t count = mesh ? mesh->positions.size() : batch.vertex_count;
+    const std::uint32_t min_vertex = mesh ? 0 : batch.first_vertex;
+    if (count == 0) return;
+
+    std::shared_ptr<const TexturePixels> pixels;
+    TextureFilter filter = item.filter;
+    if (batch.texture) {
+        if (batch.texture->get_filter() != TextureFilter::Inherit) filter = batch.texture->get_filter();
+        if (batch.filter != TextureFilter::Inherit) filter = batch.filter;
+        int level = 0;
+        if (batch.texel_size > 0.0f) {
+            // Screen pixels per texel: below one, the nearest smaller level samples without aliasing.
+            double texel_px = batch.texel_size * std::sqrt(std::fabs(screen.determinant()));
+            if (texel_px > 0.0 && texel_px < 0.75) level = int(std::lround(std::log2(1.0 / texel_px)));
+        }
+        pixels = level > 0 ? batch.texture->mip_level(level) : batch.texture->mip_level(0);
+    }
+
+    // The normal pass: positions transformed, colours multiplied in float and rounded once, clamped to 1.
+    OutputBatch& out = open_batch(pixels, filter, item.blend, item);
+    const auto first_out = std::uint32_t(vertices_.size());
+    const std::uint32_t index_base = first_out - out.first_vertex;
+    vertices_.resize(vertices_.size() + count);
+    OutputVertex* o = vertices_.data() + first_out;
+    bool bright = false;
+    for (std::size_t k = 0; k < count; ++k, ++o) {
+        Vector2 p;
+        Color c;
+        if (mesh) {
+            p = xf.xform(mesh->positions[k]);
+            if (k < mesh->uvs.size()) {
+                o->u = float(mesh->uvs[k].x);
+                o->v = float(mesh->uvs[k].y);
+            } else {
+                o->u = o->v = 0.0f;
+            }
+            c = k < mesh->colors.size() ? mesh->colors[k] * tint : tint;
+        } else {
+            const DrawVertex& v = list.vertices()[min_vertex + k];
+            p = xf.xform(Vector2{v.x, v.y});
+            o->u = v.u;
+            o->v = v.v;
+            c = v.color * tint;
+        }
+        o->x = float(p.x);
+        o->y = float(p.y);
+        o->r = to_byte(c.r);
+        o->g = to_byte(c.g);
+        o->b = to_byte(c.b);
+        o->a = to_byte(c.a);
+        bright = bright || c.r > 1.0f || c.g > 1.0f || c.b > 1.0f;
+    }
+    append_indices(list, batch, count, index_base);
+    out.index_count = std::uint32_t(indices_.size()) - out.first_index;
+    out.vertex_count = std::uint32_t(vertices_.size()) - out.first_vertex;
+    if (!bright) return;
+
+    // 8-bit colours cannot hold the brightening: the same geometry again, adding max(c - 1, 0) at the same
+    // alpha.
+    OutputBatch& add = open_batch(pixels, filter, BlendMode::Add, item);
+    const auto first_add = std::uint32_t(vertices_.size());
+    const std::uint32_t add_base = first_add - add.first_vertex;
+    vertices_.resize(vertices_.size() + count);
+    for (std::size_t k = 0; k < count; ++k) {
+        Color c = mesh ? (k < mesh->colors.size() ? mesh->colors[k] * tint : tint)
+                       : list.vertices()[min_vertex + k].color * tint;
+        OutputVertex& dst = vertices_[first_add + k];
+        dst = vertices_[first_out + k];
+        dst.r = to_byte(c.r - 1.0f);
+        dst.g = to_byte(c.g - 1.0f);
+        dst.b = to_byte(c.b - 1.0f);
+    }
+    append_indices(list, batch, count, add_base);
+    add.index_count = std::uint32_t(indices_.size()) - add.first_index;
+    add.vertex_count = std::uint32_t(vertices_.size()) - add.first_vertex;
+}
+
+void GeometryBuilder::append_indices(const DrawList& list, const DrawBatch& batch, std::size_t count,
+                                     std::uint32_t base) {
+    if (const Mesh* mesh = batch.mesh.get()) {
+        if (mesh->indices.empty()) {
+            for (std::uint32_t k = 0; k + 2 < count; k += 3) {
+                for (std::uint32_t q = 0; q < 3; ++q) indices_.push_back(int(base + k + q));
+            }
+            return;
+        }
+        for (std::size_t k = 0; k + 2 < mesh->indices.size(); k += 3) {
+            // A mesh index past its vertices would draw garbage; its triangle is left out.
+            if (mesh->indices[k] >= count || mesh->indices[k + 1] >= count || mesh->indices[k + 2] >= count) continue;
+            for (std::size_t q = 0; q < 3; ++q) indices_.push_back(int(base + mesh->indices[k + q]));
+        }
+        return;
+    }
+    const std::uint32_t* src = list.indices().data() + batch.first_index;
+    std::size_t at = indices_.size();
+    indices_.resize(at + batch.index_count);
+    int* dst = indices_.data() + at;
+    const std::uint32_t shift = batch.first_vertex;
+    for (std::uint32_t k = 0; k < batch.index_count; ++k) dst[k] = int(base + (src[k] - shift));
+}
+
+} // namespace engine

@@ -1,0 +1,144 @@
+#include "engine/render/renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstddef>
+#include <cstdio>
+
+#include "engine/render/texture.h"
+
+namespace engine {
+
+// Output vertices are handed to SDL as they are, without a copy.
+static_assert(sizeof(OutputVertex) == sizeof(SDL_Vertex));
+static_assert(offsetof(OutputVertex, x) == offsetof(SDL_Vertex, position));
+static_assert(offsetof(OutputVertex, r) == offsetof(SDL_Vertex, color));
+static_assert(offsetof(OutputVertex, u) == offsetof(SDL_Vertex, tex_coord));
+
+Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+Renderer::~Renderer() {
+    for (auto& [key, gpu] : textures_) {
+        if (gpu.texture) SDL_DestroyTexture(gpu.texture);
+    }
+}
+
+void Renderer::drop_dead_textures() {
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.alive.expired()) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+SDL_Texture* Renderer::gpu_texture(const std::shared_ptr<const TexturePixels>& pixels, TextureFilter filter) {
+    if (!pixels || pixels->width <= 0 || pixels->height <= 0) return nullptr;
+    if (filter == TextureFilter::Inherit) filter = TextureFilter::Linear;
+    GpuTexture& gpu = textures_[{pixels.get(), filter}];
+    // A freed picture's address can come back for a new one; the weak handle tells them apart.
+    bool stale = gpu.alive.lock() != pixels;
+    if (gpu.texture && (stale || gpu.version != pixels->version)) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(gpu.texture, nullptr, nullptr, &w, &h);
+        if (stale || w != pixels->width || h != pixels->height) {
+            SDL_DestroyTexture(gpu.texture);
+            gpu.texture = nullptr;
+        } else {
+            SDL_UpdateTexture(gpu.texture, nullptr, pixels->rgba.data(), pixels->width * 4);
+            gpu.version = pixels->version;
+        }
+    }
+    if (!gpu.texture) {
+        gpu.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, pixels->width,
+                                        pixels->height);
+        if (!gpu.texture) return nullptr;
+        SDL_UpdateTexture(gpu.texture, nullptr, pixels->rgba.data(), pixels->width * 4);
+        SDL_SetTextureScaleMode(gpu.texture,
+                                filter == TextureFilter::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        gpu.version = pixels->version;
+        gpu.alive = pixels;
+    }
+    return gpu.texture;
+}
+
+void Renderer::render(const RenderQueue& queue) {
+    builder_.build(queue);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Color::to_byte(clear_color_.r), Color::to_byte(clear_color_.g),
+                           Color::to_byte(clear_color_.b), Color::to_byte(clear_color_.a));
+    SDL_RenderClear(renderer_);
+
+    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(builder_.vertices().data());
+    const int* indices = builder_.indices().data();
+    bool clipped = false;
+    for (const OutputBatch& batch : builder_.batches()) {
+        if (batch.index_count == 0) continue;
+        if (batch.has_clip) {
+            SDL_Rect r{int(batch.clip.position.x), int(batch.clip.position.y), int(batch.clip.size.x),
+                       int(batch.clip.size.y)};
+            // An empty clip shows nothing, where SDL would take an empty rectangle as "no clip".
+            if (r.w <= 0 || r.h <= 0) continue;
+            SDL_RenderSetClipRect(renderer_, &r);
+            clipped = true;
+        } else if (clipped) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            clipped = false;
+        }
+        SDL_BlendMode mode = batch.blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        SDL_Texture* texture = nullptr;
+        if (batch.pixels) {
+            texture = gpu_texture(batch.pixels, batch.filter);
+            if (!texture) continue;
+            SDL_SetTextureBlendMode(texture, mode);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer_, mode);
+        }
+        SDL_RenderGeometry(renderer_, texture, vertices + batch.first_vertex, int(batch.vertex_count),
+                           indices + batch.first_index, int(batch.index_count));
+    }
+    if (clipped) SDL_RenderSetClipRect(renderer_, nullptr);
+    drop_dead_textures();
+}
+
+SoftwareRenderer::SoftwareRenderer(int width, int height) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface_) return;
+    sdl_renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!sdl_renderer_) return;
+    renderer_ = std::make_unique<Renderer>(sdl_renderer_);
+}
+
+SoftwareRenderer::~SoftwareRenderer() {
+    renderer_.reset();
+    if (sdl_renderer_) SDL_DestroyRenderer(sdl_renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void SoftwareRenderer::set_clear_color(Color color) {
+    if (renderer_) renderer_->set_clear_color(color);
+}
+
+void SoftwareRenderer::render(const RenderQueue& queue) {
+    if (!renderer_) return;
+    renderer_->render(queue);
+    SDL_RenderPresent(sdl_renderer_);
+}
+
+Color SoftwareRenderer::get_pixel(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return colors::TRANSPARENT;
+    const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + std::size_t(y) * surface_->pitch;
+    const std::uint8_t* p = row + std::size_t(x) * 4;
+    return Color::from_rgba8(p[0], p[1], p[2], p[3]);
+}
+
+bool SoftwareRenderer::save_png(const std::string& path) const {
+    if (!surface_) return false;
+    return IMG_SavePNG(surface_, path.c_str()) == 0;
+}
+
+} // namespace engine

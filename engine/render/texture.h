@@ -1,0 +1,90 @@
+#pragma once
+
+// A picture held as RGBA pixels on the CPU, with its box-filtered mip chain, usable headless. GPU copies are
+// made lazily by the renderer, one per (pixels, filter). The cache loads each path once from the data root
+// (PNG, or SVG rasterised at the document's own size) and remembers failures as null.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/rect2.h"
+#include "engine/core/vector2.h"
+#include "engine/render/draw_list.h"
+
+namespace engine {
+
+// Pixels shared by every filter variant of one picture. Bytes are R, G, B, A in memory order.
+struct TexturePixels {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+    // Bumped whenever the pixels change (a glyph atlas grows), so GPU copies know to refresh.
+    std::uint64_t version = 0;
+    // Halves down to 1 x 1, built on first use.
+};
+
+class Texture {
+public:
+    Texture(std::string path, std::shared_ptr<TexturePixels> pixels, TextureFilter filter = TextureFilter::Inherit);
+
+    // Pixels from code (the light's gradient); rgba is width * height * 4 bytes.
+    static std::shared_ptr<Texture> from_pixels(int width, int height, std::vector<std::uint8_t> rgba,
+                                                std::string name = "");
+
+    const std::string& get_path() const { return path_; }
+    Vector2 size() const { return {double(pixels_->width), double(pixels_->height)}; }
+    int get_width() const { return pixels_->width; }
+    int get_height() const { return pixels_->height; }
+    // Transparent black outside the picture.
+    Color get_pixel(int x, int y) const;
+    // Bounding box of the pixels with alpha above zero; zero rect for a fully transparent picture.
+    Rect2 used_rect() const;
+    // Inherit: the drawing item's filter decides.
+    TextureFilter get_filter() const { return filter_; }
+
+    const TexturePixels& pixels() const { return *pixels_; }
+    const std::shared_ptr<TexturePixels>& shared_pixels() const { return pixels_; }
+    // Level 0 is the picture itself; level n is 2^n times smaller on each axis (at least 1 px).
+    int get_mip_count() const;
+    std::shared_ptr<const TexturePixels> mip_level(int level) const;
+
+private:
+    std::string path_;
+    std::shared_ptr<TexturePixels> pixels_;
+    TextureFilter filter_ = TextureFilter::Inherit;
+    mutable Rect2 used_rect_;
+    mutable bool used_rect_known_ = false;
+    // Level 0 aliases pixels_; the halves are built on first use and rebuilt when the pixels change.
+    mutable std::vector<std::shared_ptr<const TexturePixels>> mips_;
+    mutable std::uint64_t mips_version_ = ~0ull;
+};
+
+using TextureRef = std::shared_ptr<const Texture>;
+
+class TextureCache {
+public:
+    // Relative paths resolve against `data_root`; an empty root means the default data root.
+    explicit TextureCache(std::string data_root = "");
+
+    // Null when the file is missing or unreadable; the failure is remembered, so a missing file costs one
+    // attempt. A filter other than Inherit gives a variant that forces it, sharing the same pixels.
+    TextureRef get(std::string_view path, TextureFilter filter = TextureFilter::Inherit);
+    bool exists(std::string_view path);
+    const std::string& data_root() const { return data_root_; }
+    void clear() { textures_.clear(); }
+
+private:
+    std::string data_root_;
+    std::map<std::pair<std::string, TextureFilter>, TextureRef, std::less<>> textures_;
+};
+
+// Loads RGBA pixels from a PNG or SVG file; null on failure. Needs no video subsystem.
+std::shared_ptr<TexturePixels> load_texture_pixels(const std::string& file);
+
+} // namespace engine

@@ -1,0 +1,120 @@
+#include "engine/render/font.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/render/canvas.h"
+
+using namespace engine;
+
+namespace {
+
+class FontTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { font = Font::load_default(); }
+    static void TearDownTestSuite() { font.reset(); }
+    void SetUp() override {
+        if (!font) GTEST_SKIP() << "no CJK font installed";
+    }
+    static std::shared_ptr<Font> font;
+};
+
+std::shared_ptr<Font> FontTest::font;
+
+} // namespace
+
+TEST_F(FontTest, DefaultFaceIsTheSimplifiedChineseOneOfTheCollection) {
+    EXPECT_EQ(font->get_family_name(), "Noto Sans CJK SC");
+    EXPECT_EQ(Font::find_face_index(font->get_path(), "Noto Sans CJK SC"), font->get_face_index());
+    EXPECT_NE(font->get_face_index(), 0); // face 0 is the Japanese one
+}
+
+TEST_F(FontTest, MetricsAreInCanvasUnitsAndScaleWithSize) {
+    EXPECT_GT(font->get_ascent(16), 10.0);
+    EXPECT_GT(font->get_descent(16), 1.0);
+    EXPECT_DOUBLE_EQ(font->get_height(16), font->get_ascent(16) + font->get_descent(16));
+    Vector2 small = font->get_string_size("水流", 16), big = font->get_string_size("水流", 32);
+    EXPECT_NEAR(big.x, 2.0 * small.x, 2.0);
+    EXPECT_NEAR(small.x, 32.0, 1.0); // ideographs are one em wide
+    Vector2 two_lines = font->get_string_size("水流\n鱼", 16);
+    EXPECT_DOUBLE_EQ(two_lines.x, small.x);
+    EXPECT_DOUBLE_EQ(two_lines.y, small.y + font->get_line_height(16));
+    EXPECT_DOUBLE_EQ(font->get_string_size("", 16).y, font->get_height(16));
+}
+
+TEST_F(FontTest, MeasuringIsTheSameWithAndWithoutTheVideoSubsystem) {
+    const std::string text = "河流清澈 Lv.3 +120 金币";
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+    Vector2 headless = font->get_string_size(text, 20);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    auto fresh = Font::load(font->get_path(), font->get_face_index());
+    ASSERT_NE(fresh, nullptr);
+    Vector2 windowed = fresh->get_string_size(text, 20);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    EXPECT_EQ(headless, windowed);
+}
+
+TEST_F(FontTest, SymbolsTheFaceLacksComeFromTheFallback) {
+    std::vector<GlyphPlacement> glyphs;
+    font->layout_line("✦鱼⌄", 16, glyphs);
+    ASSERT_EQ(glyphs.size(), 3u);
+    EXPECT_TRUE(glyphs[0].fallback);
+    EXPECT_FALSE(glyphs[1].fallback);
+    EXPECT_TRUE(glyphs[2].fallback);
+    EXPECT_GT(glyphs[0].advance, 0.0);
+    EXPECT_TRUE(font->has_glyph(U'✦'));
+}
+
+TEST_F(FontTest, TextQuadsKeepTheirLayoutAtEveryPixelScale) {
+    // Glyphs are rasterised larger on a large window, but they stand where the canvas-unit layout says.
+    auto quad_bounds = [&](double pixel_scale) {
+        DrawList list;
+        Canvas canvas(list, RecordContext{false, TextureFilter::Linear, pixel_scale});
+        canvas.draw_string(*font, {10, 40}, "鱼ABC", HorizontalAlignment::Left, -1, 24, colors::WHITE);
+        return list.get_bounds();
+    };
+    Rect2 at1 = quad_bounds(1.0), at3 = quad_bounds(3.0);
+    EXPECT_NEAR(at1.position.x, at3.position.x, 1.0);
+    EXPECT_NEAR(at1.end().x, at3.end().x, 1.0);
+    EXPECT_NEAR(at1.position.y, at3.position.y, 1.0);
+    EXPECT_NEAR(at1.end().y, at3.end().y, 1.0);
+    EXPECT_NEAR(at1.end().x - 10.0, font->get_string_width("鱼ABC", 24), 3.0);
+    EXPECT_LT(at1.position.y, 40.0);
+    EXPECT_GT(at1.end().y, 40.0 - 1.0);
+}
+
+TEST_F(FontTest, MaxWidthAlignsAndCutsTheLine) {
+    DrawList list;
+    Canvas canvas(list, RecordContext{});
+    double w = font->get_string_width("鱼", 20);
+    canvas.draw_string(*font, {0, 30}, "鱼", HorizontalAlignment::Right, 100, 20, colors::WHITE);
+    Rect2 right = list.get_bounds();
+    EXPECT_NEAR(right.end().x, 100.0, 2.0);
+    list.clear();
+    canvas.draw_string(*font, {0, 30}, "鱼鱼鱼鱼鱼鱼", HorizontalAlignment::Left, 2.5 * w, 20, colors::WHITE);
+    // Two whole glyphs fit; the third would cross the width and is cut.
+    EXPECT_EQ(list.indices().size(), 2u * 6u);
+    const DrawCommand& cmd = list.commands().back();
+    EXPECT_EQ(cmd.kind, DrawCommandKind::String);
+    EXPECT_EQ(cmd.text, "鱼鱼鱼鱼鱼鱼");
+    EXPECT_EQ(cmd.font_size, 20);
+}
+
+TEST_F(FontTest, OutlineGlyphsAreLargerAndDrawnFromTheirOwnAtlas) {
+    DrawList list;
+    Canvas canvas(list, RecordContext{});
+    canvas.draw_string_outline(*font, {0, 40}, "鱼", HorizontalAlignment::Left, -1, 24, 4, colors::BLACK);
+    Rect2 outline = list.get_bounds();
+    TextureRef outline_page = list.batches().back().texture;
+    list.clear();
+    canvas.draw_string(*font, {0, 40}, "鱼", HorizontalAlignment::Left, -1, 24, colors::WHITE);
+    Rect2 fill = list.get_bounds();
+    EXPECT_NE(list.batches().back().texture, outline_page);
+    EXPECT_NEAR(fill.position.x - outline.position.x, font_outline_radius(4), 1.0);
+    EXPECT_NEAR(outline.end().y - fill.end().y, font_outline_radius(4), 1.0);
+    EXPECT_EQ(font_outline_radius(3), 2);
+    EXPECT_EQ(font_outline_radius(0), 0);
+}

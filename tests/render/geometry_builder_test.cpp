@@ -1,0 +1,133 @@
+#include "engine/render/geometry_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/render/canvas.h"
+#include "engine/render/texture.h"
+
+using namespace engine;
+
+namespace {
+
+TextureRef solid_texture(int w, int h) {
+    return Texture::from_pixels(w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4, 255), "solid");
+}
+
+class GeometryBuilderTest : public ::testing::Test {
+protected:
+    RenderItem item_for(const DrawList& list, Color modulate = colors::WHITE) {
+        RenderItem item;
+        item.list = &list;
+        item.modulate = modulate;
+        return item;
+    }
+    DrawList list;
+    RecordContext context;
+    GeometryBuilder builder;
+};
+
+} // namespace
+
+TEST_F(GeometryBuilderTest, ColourAboveOneAddsAnAdditivePassOfTheExcess) {
+    Canvas canvas(list, context);
+    canvas.draw_rect(Rect2{0, 0, 10, 10}, Color{1.0f, 1.0f, 1.0f, 0.8f});
+    builder.build({item_for(list, Color{1.7f, 1.4f, 1.0f, 1.0f})});
+
+    ASSERT_EQ(builder.batches().size(), 2u);
+    const OutputBatch& normal = builder.batches()[0];
+    const OutputBatch& bright = builder.batches()[1];
+    EXPECT_EQ(normal.blend, BlendMode::Mix);
+    EXPECT_EQ(bright.blend, BlendMode::Add);
+    const OutputVertex& n = builder.vertices()[normal.first_vertex];
+    const OutputVertex& b = builder.vertices()[bright.first_vertex];
+    EXPECT_EQ((std::vector<int>{n.r, n.g, n.b, n.a}), (std::vector<int>{255, 255, 255, 204}));
+    // 0.7 and 0.4 of the excess, at the same alpha; blue had none.
+    EXPECT_EQ((std::vector<int>{b.r, b.g, b.b, b.a}), (std::vector<int>{179, 102, 0, 204}));
+    EXPECT_EQ(normal.index_count, bright.index_count);
+}
+
+TEST_F(GeometryBuilderTest, ColoursWithinOneNeedNoSecondPass) {
+    Canvas canvas(list, context);
+    canvas.draw_rect(Rect2{0, 0, 10, 10}, Color{0.5f, 1.0f, 0.25f, 1.0f});
+    builder.build({item_for(list, Color{1.0f, 1.0f, 1.0f, 0.5f})});
+    ASSERT_EQ(builder.batches().size(), 1u);
+    const OutputVertex& v = builder.vertices()[0];
+    EXPECT_EQ((std::vector<int>{v.r, v.g, v.b, v.a}), (std::vector<int>{128, 255, 64, 128}));
+}
+
+TEST_F(GeometryBuilderTest, ModulatesMultiplyInFloatAndRoundOnce) {
+    Canvas canvas(list, context);
+    // 0.1 x 0.6 = 0.06, 15 in 8 bits; rounding each factor first gives 26 x 153 / 255 = 15.6, so 16.
+    canvas.draw_rect(Rect2{0, 0, 1, 1}, Color{0.1f, 0.1f, 0.1f, 1.0f});
+    builder.build({item_for(list, Color{0.6f, 0.6f, 0.6f, 1.0f})});
+    EXPECT_EQ(int(builder.vertices()[0].r), 15);
+}
+
+TEST_F(GeometryBuilderTest, ReplayAppliesTheItemTransformAndOutputScale) {
+    Canvas canvas(list, context);
+    canvas.draw_rect(Rect2{0, 0, 10, 10}, colors::WHITE);
+    RenderItem item = item_for(list);
+    item.transform = Transform2D::translation({100, 50});
+    builder.set_output_scale(2.0);
+    builder.build({item});
+    EXPECT_FLOAT_EQ(builder.vertices()[0].x, 200.0f);
+    EXPECT_FLOAT_EQ(builder.vertices()[0].y, 100.0f);
+    EXPECT_FLOAT_EQ(builder.vertices()[2].x, 220.0f);
+}
+
+TEST_F(GeometryBuilderTest, ItemsMergeIntoOneBatchUntilTextureBlendOrClipChanges) {
+    TextureRef tex = solid_texture(8, 8);
+    Canvas canvas(list, context);
+    canvas.draw_texture_rect(tex, Rect2{0, 0, 8, 8});
+    DrawList other;
+    Canvas c2(other, context);
+    c2.draw_texture_rect(tex, Rect2{0, 0, 8, 8});
+
+    RenderItem a = item_for(list), b = item_for(other);
+    builder.build({a, b});
+    EXPECT_EQ(builder.batches().size(), 1u);
+
+    b.has_clip = true;
+    b.clip = Rect2{0, 0, 4, 4};
+    builder.build({a, b});
+    EXPECT_EQ(builder.batches().size(), 2u);
+
+    b.has_clip = false;
+    b.blend = BlendMode::Add;
+    builder.build({a, b});
+    EXPECT_EQ(builder.batches().size(), 2u);
+}
+
+TEST_F(GeometryBuilderTest, SharedMeshIsReadUnderItsRecordedTransform) {
+    auto mesh = std::make_shared<Mesh>();
+    mesh->positions = {{0, 0}, {10, 0}, {0, 10}};
+    mesh->colors = {Color{1, 0, 0, 1}, Color{1, 0, 0, 1}, Color{1, 0, 0, 1}};
+    Canvas canvas(list, context);
+    canvas.draw_set_transform({5, 0});
+    canvas.draw_mesh(mesh, nullptr, Color{0.5f, 1, 1, 1});
+    builder.build({item_for(list)});
+    ASSERT_EQ(builder.vertices().size(), 3u);
+    EXPECT_FLOAT_EQ(builder.vertices()[1].x, 15.0f);
+    EXPECT_EQ(int(builder.vertices()[1].r), 128);
+    EXPECT_EQ(int(builder.vertices()[1].g), 0);
+    // The mesh changed by its owner is what the next replay shows, without re-recording.
+    mesh->positions[1] = {20, 0};
+    builder.build({item_for(list)});
+    EXPECT_FLOAT_EQ(builder.vertices()[1].x, 25.0f);
+}
+
+TEST_F(GeometryBuilderTest, PictureDrawnSmallSamplesTheNearestMipLevel) {
+    TextureRef tex = solid_texture(256, 256);
+    Canvas canvas(list, context);
+    canvas.draw_texture_rect(tex, Rect2{0, 0, 32, 32});
+    builder.build({item_for(list)});
+    ASSERT_EQ(builder.batches().size(), 1u);
+    EXPECT_EQ(builder.batches()[0].pixels->width, 32);
+
+    RenderItem zoomed = item_for(list);
+    zoomed.transform = Transform2D::scaling({8, 8});
+    builder.build({zoomed});
+    EXPECT_EQ(builder.batches()[0].pixels->width, 256);
+}

@@ -1,0 +1,131 @@
+#include "engine/render/texture.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::uint8_t> pixels_with_block(int w, int h, int x0, int y0, int bw, int bh) {
+    std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4, 0);
+    for (int y = y0; y < std::min(h, y0 + bh); ++y) {
+        for (int x = x0; x < std::min(w, x0 + bw); ++x) {
+            std::uint8_t* p = &rgba[(std::size_t(y) * w + x) * 4];
+            p[0] = 200;
+            p[1] = 100;
+            p[2] = 50;
+            p[3] = 255;
+        }
+    }
+    return rgba;
+}
+
+class TextureCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root = std::filesystem::temp_directory_path() /
+               ("velmora-texture-test-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(root / "art");
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    void write_png(const std::string& relative, int w, int h) {
+        auto rgba = pixels_with_block(w, h, 1, 2, 3, 4);
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_NE(s, nullptr);
+        ASSERT_EQ(IMG_SavePNG(s, (root / relative).c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+
+    std::filesystem::path root;
+};
+
+} // namespace
+
+TEST(Texture, PixelsAndUsedRectAreReadableWithoutAWindow) {
+    auto tex = Texture::from_pixels(10, 8, pixels_with_block(10, 8, 2, 3, 4, 2));
+    EXPECT_EQ(tex->size(), (Vector2{10, 8}));
+    EXPECT_EQ(tex->get_pixel(2, 3), Color::from_rgba8(200, 100, 50, 255));
+    EXPECT_EQ(tex->get_pixel(0, 0).a, 0.0f);
+    EXPECT_EQ(tex->get_pixel(-1, 99), colors::TRANSPARENT);
+    EXPECT_EQ(tex->used_rect(), (Rect2{2, 3, 4, 2}));
+
+    auto empty = Texture::from_pixels(4, 4, {});
+    EXPECT_EQ(empty->used_rect(), Rect2{});
+}
+
+TEST(Texture, MipChainHalvesDownToOnePixelAndAveragesBlocks) {
+    // Left half opaque red, right half transparent: the first half keeps red where it was opaque.
+    std::vector<std::uint8_t> rgba(8 * 4 * 4, 0);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            std::uint8_t* p = &rgba[(std::size_t(y) * 8 + x) * 4];
+            p[0] = 255;
+            p[3] = 255;
+        }
+    }
+    auto tex = Texture::from_pixels(8, 4, rgba);
+    ASSERT_EQ(tex->get_mip_count(), 4);
+    auto half = tex->mip_level(1);
+    EXPECT_EQ(half->width, 4);
+    EXPECT_EQ(half->height, 2);
+    EXPECT_EQ(half->rgba[0], 255);
+    EXPECT_EQ(half->rgba[3], 255);
+    EXPECT_EQ(half->rgba[3 * 4 + 3], 0);
+    auto last = tex->mip_level(3);
+    EXPECT_EQ(last->width, 1);
+    EXPECT_EQ(last->height, 1);
+    // Transparent pixels do not darken the average: still pure red, half covered.
+    EXPECT_EQ(last->rgba[0], 255);
+    EXPECT_NEAR(last->rgba[3], 128, 1);
+}
+
+TEST_F(TextureCacheTest, LoadsAPngOnceAndSharesIt) {
+    write_png("art/block.png", 6, 7);
+    TextureCache cache(root.string());
+    TextureRef a = cache.get("art/block.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->size(), (Vector2{6, 7}));
+    EXPECT_EQ(a->used_rect(), (Rect2{1, 2, 3, 4}));
+    EXPECT_EQ(cache.get("art/block.png"), a);
+    TextureRef nearest = cache.get("art/block.png", TextureFilter::Nearest);
+    ASSERT_NE(nearest, nullptr);
+    EXPECT_NE(nearest, a);
+    EXPECT_EQ(nearest->get_filter(), TextureFilter::Nearest);
+    EXPECT_EQ(&nearest->pixels(), &a->pixels());
+}
+
+TEST_F(TextureCacheTest, MissingFileIsNullAndStaysNull) {
+    TextureCache cache(root.string());
+    EXPECT_EQ(cache.get("art/none.png"), nullptr);
+    EXPECT_FALSE(cache.exists("art/none.png"));
+    // Remembered: a file appearing later is not picked up behind the game's back.
+    write_png("art/none.png", 2, 2);
+    EXPECT_EQ(cache.get("art/none.png"), nullptr);
+    EXPECT_EQ(cache.get(""), nullptr);
+}
+
+TEST_F(TextureCacheTest, SvgIsRasterisedAtItsDocumentSize) {
+    {
+        FILE* f = std::fopen((root / "art/box.svg").c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("<svg xmlns='http://www.w3.org/2000/svg' width='24' height='12'>"
+                   "<rect x='0' y='0' width='12' height='12' fill='#ff0000'/></svg>",
+                   f);
+        std::fclose(f);
+    }
+    TextureCache cache(root.string());
+    TextureRef svg = cache.get("art/box.svg");
+    ASSERT_NE(svg, nullptr);
+    EXPECT_EQ(svg->size(), (Vector2{24, 12}));
+    EXPECT_EQ(svg->get_pixel(3, 3), Color::from_rgba8(255, 0, 0, 255));
+    EXPECT_EQ(svg->get_pixel(20, 3).a, 0.0f);
+}
