@@ -1,0 +1,128 @@
+#pragma once
+
+// The looks every control falls back on: the default font and size, and per widget kind the colours,
+// constants, icons and style boxes it draws with. A control's own overrides win over these; the game sets
+// the default font once at start and otherwise styles controls one by one.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "engine/core/color.h"
+#include "engine/render/font.h"
+#include "engine/render/style_box.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+enum class ThemeType {
+    Control,
+    Label,
+    Button,
+    CheckBox,
+    OptionButton,
+    PopupMenu,
+    Panel,
+    PanelContainer,
+    ProgressBar,
+    HSlider,
+    HSeparator,
+    ScrollContainer,
+    BoxContainer,
+    GridContainer,
+    MarginContainer,
+    RichTextLabel,
+    AcceptDialog,
+    TooltipPanel,
+};
+
+enum class ThemeColor {
+    FontColor,
+    FontHoverColor,
+    FontPressedColor,
+    FontFocusColor,
+    FontDisabledColor,
+    FontOutlineColor,
+    FontShadowColor,
+    IconNormalColor,
+    IconDisabledColor,
+};
+
+enum class ThemeStyle {
+    Normal,
+    Hover,
+    Pressed,
+    Focus,
+    Disabled,
+    Panel,
+    Background,
+    Fill,
+    Slider,      // a slider's track
+    GrabberArea, // a slider's filled part
+    Scroll,      // a scroll bar's track
+    Grabber,     // a scroll bar's grabber
+    GrabberHighlight,
+};
+
+enum class ThemeConstant {
+    Separation,
+    HSeparation,
+    VSeparation,
+    MarginLeft,
+    MarginTop,
+    MarginRight,
+    MarginBottom,
+    IconMaxWidth,
+    LineSpacing,
+    OutlineSize,
+    ShadowOffsetX,
+    ShadowOffsetY,
+    HSeparationIcon, // between a button's icon and its text
+};
+
+enum class ThemeIcon {
+    Icon,
+    Checked,
+    Unchecked,
+    Grabber,
+    GrabberHighlight,
+    Arrow,
+};
+
+class Theme {
+public:
+    static constexpr int DEFAULT_FONT_SIZE = 16;
+
+    // A theme filled with the engine's own defaults for every widget (no font until one is set).
+    static std::shared_ptr<Theme> create_default();
+
+    void set_default_font(std::shared_ptr<Font> font) { default_font_ = std::move(font); }
+    const std::shared_ptr<Font>& get_default_font() const { return default_font_; }
+    void set_default_font_size(int size) { default_font_size_ = size; }
+    int get_default_font_size() const { return default_font_size_; }
+
+    void set_color(ThemeType type, ThemeColor name, Color color) { colors_[{type, name}] = color; }
+    void set_constant(ThemeType type, ThemeConstant name, int value) { constants_[{type, name}] = value; }
+    void set_stylebox(ThemeType type, ThemeStyle name, std::shared_ptr<StyleBox> style) {
+        styles_[{type, name}] = std::move(style);
+    }
+    void set_icon(ThemeType type, ThemeIcon name, TextureRef icon) { icons_[{type, name}] = std::move(icon); }
+
+    // Missing entries: transparent-free defaults (white text, 0, null).
+    Color get_color(ThemeType type, ThemeColor name) const;
+    int get_constant(ThemeType type, ThemeConstant name) const;
+    const std::shared_ptr<StyleBox>& get_stylebox(ThemeType type, ThemeStyle name) const;
+    const TextureRef& get_icon(ThemeType type, ThemeIcon name) const;
+    bool has_color(ThemeType type, ThemeColor name) const { return colors_.count({type, name}) != 0; }
+
+private:
+    std::shared_ptr<Font> default_font_;
+    int default_font_size_ = DEFAULT_FONT_SIZE;
+    std::map<std::pair<ThemeType, ThemeColor>, Color> colors_;
+    std::map<std::pair<ThemeType, ThemeConstant>, int> constants_;
+    std::map<std::pair<ThemeType, ThemeStyle>, std::shared_ptr<StyleBox>> styles_;
+    std::map<std::pair<ThemeType, ThemeIcon>, TextureRef> icons_;
+};
+
+} // namespace engine

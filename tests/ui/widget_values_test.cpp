@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/render/canvas.h"
+#include "engine/ui/accept_dialog.h"
+#include "engine/ui/check_box.h"
+#include "engine/ui/h_slider.h"
+#include "engine/ui/label.h"
+#include "engine/ui/option_button.h"
+#include "engine/ui/progress_bar.h"
+#include "engine/ui/rich_text_label.h"
+#include "engine/ui/texture_rect.h"
+#include "ui_test_support.h"
+
+namespace {
+
+using namespace engine;
+using ui_test::UiTest;
+
+struct StretchCase {
+    const char* name;
+    StretchMode mode;
+    Rect2 rect;
+    Rect2 source;
+};
+
+class TextureRectStretch : public UiTest, public ::testing::WithParamInterface<StretchCase> {};
+
+TEST_P(TextureRectStretch, PlacesThePictureByItsMode) {
+    auto picture = Texture::from_pixels(40, 20, std::vector<std::uint8_t>(40 * 20 * 4, 255));
+    auto* rect = place<TextureRect>({0, 0, 100, 100});
+    rect->set_expand_mode(ExpandMode::IgnoreSize);
+    rect->set_texture(picture);
+    rect->set_stretch_mode(GetParam().mode);
+    rect->set_size({100, 100});
+    frame();
+    const TextureRect::Placement p = rect->compute_placement();
+    EXPECT_EQ(p.rect, GetParam().rect);
+    EXPECT_EQ(p.source, GetParam().source);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Modes, TextureRectStretch,
+        ::testing::Values(
+                StretchCase{"Scale", StretchMode::Scale, {0, 0, 100, 100}, {0, 0, 40, 20}},
+                StretchCase{"Keep", StretchMode::Keep, {0, 0, 40, 20}, {0, 0, 40, 20}},
+                StretchCase{"KeepCentered", StretchMode::KeepCentered, {30, 40, 40, 20}, {0, 0, 40, 20}},
+                StretchCase{"KeepAspectCentered", StretchMode::KeepAspectCentered, {0, 25, 100, 50}, {0, 0, 40, 20}},
+                StretchCase{"KeepAspectCovered", StretchMode::KeepAspectCovered, {0, 0, 100, 100}, {10, 0, 20, 20}}),
+        [](const auto& test_info) { return std::string(test_info.param.name); });
+
+TEST_F(UiTest, TextureMinimumIsItsRegionUnlessIgnored) {
+    auto picture = Texture::from_pixels(64, 32, std::vector<std::uint8_t>(64 * 32 * 4, 255));
+    auto* rect = hud->make_child<TextureRect>();
+    rect->set_texture(picture);
+    EXPECT_EQ(rect->get_combined_minimum_size(), Vector2(64, 32));
+    rect->set_region({8, 0, 16, 16});
+    EXPECT_EQ(rect->get_combined_minimum_size(), Vector2(16, 16));
+    rect->set_expand_mode(ExpandMode::IgnoreSize);
+    EXPECT_EQ(rect->get_combined_minimum_size(), Vector2(0, 0));
+}
+
+class SliderInput : public UiTest {
+protected:
+    SliderInput() {
+        slider = place<HSlider>({100, 100, 216, 32});
+        slider->set_step(1);
+        slider->value_changed.connect([this](double v) { values.push_back(v); });
+        frame();
+    }
+    HSlider* slider = nullptr;
+    std::vector<double> values;
+};
+
+TEST_F(SliderInput, ClicksMapXWithHalfTheGrabberKeptFreeAtBothEnds) {
+    click({100 + 8, 116});
+    EXPECT_EQ(slider->get_value(), 0);
+    click({100 + 108, 116});
+    EXPECT_EQ(slider->get_value(), 50);
+    click({100 + 214, 116});
+    EXPECT_EQ(slider->get_value(), 100);
+    EXPECT_EQ(values, (std::vector<double>{50, 100})) << "the first click left the value where it was";
+}
+
+TEST_F(SliderInput, DraggingFollowsAndSnapsToTheStep) {
+    press({108, 116});
+    move({158.7, 116});
+    EXPECT_TRUE(slider->is_dragging());
+    EXPECT_EQ(slider->get_value(), 25);
+    move({5000, 116});
+    release({5000, 116});
+    EXPECT_EQ(slider->get_value(), 100);
+    EXPECT_FALSE(slider->is_dragging());
+    slider->set_value(1e9);
+    EXPECT_EQ(slider->get_value(), 100);
+}
+
+TEST_F(UiTest, ProgressBarClampsAndFillsInProportion) {
+    auto* bar = place<ProgressBar>({0, 0, 200, 10});
+    bar->set_value(250);
+    EXPECT_EQ(bar->get_value(), 100);
+    bar->set_value(25);
+    EXPECT_DOUBLE_EQ(bar->get_ratio(), 0.25);
+    bar->set_max(0);
+    EXPECT_EQ(bar->get_ratio(), 0.0) << "an empty range shows no fill";
+}
+
+TEST_F(UiTest, CheckBoxTogglesOnClick) {
+    auto* check = place<CheckBox>({0, 0, 160, 30}, "显示提示");
+    std::vector<bool> states;
+    check->toggled.connect([&](bool on) { states.push_back(on); });
+    frame();
+    click({10, 10});
+    click({10, 10});
+    EXPECT_EQ(states, (std::vector<bool>{true, false}));
+}
+
+TEST_F(UiTest, OptionListInsideAModalDialogStillTakesItsClicks) {
+    auto* dialog = hud->make_child<AcceptDialog>();
+    auto* option = dialog->get_label()->get_parent()->make_child<OptionButton>();
+    option->add_item("紧凑");
+    option->add_item("标准");
+    option->add_item("放大");
+    dialog->popup_centered();
+    frame();
+    click(option->get_screen_rect().get_center());
+    ASSERT_TRUE(option->is_popup_visible());
+    frame();
+    const Rect2 list = option->get_popup()->get_screen_rect();
+    const double row = option->get_popup()->get_row_height();
+    click({list.position.x + 10, list.position.y + 6 + row * 2.5});
+    EXPECT_EQ(option->get_selected(), 2);
+    EXPECT_TRUE(dialog->is_visible());
+}
+
+TEST_F(UiTest, LabelOutlineIsDrawnUnderItsFill) {
+    if (!font_) GTEST_SKIP() << "no CJK font in the build tree";
+    auto* label = place<Label>({0, 0, 10, 10}, "鱼王");
+    label->add_theme_constant_override(ThemeConstant::OutlineSize, 4);
+    label->add_theme_color_override(ThemeColor::FontOutlineColor, Color{0.08f, 0.13f, 0.11f});
+    frame();
+    std::vector<int> outlines;
+    for (const DrawCommand& c : label->get_draw_list().commands()) {
+        if (c.kind == DrawCommandKind::String) outlines.push_back(c.outline_size);
+    }
+    EXPECT_EQ(outlines, (std::vector<int>{4, 0}));
+}
+
+TEST_F(UiTest, RichTextScrollsByWheelWithinItsText) {
+    if (!font_) GTEST_SKIP() << "no CJK font in the build tree";
+    auto* text = place<RichTextLabel>({0, 0, 200, 60});
+    std::string body;
+    for (int i = 0; i < 12; ++i) body += "隐私政策第" + std::to_string(i + 1) + "条。\n";
+    text->set_text(body);
+    frame();
+    ASSERT_GT(text->get_v_scroll_max(), 0);
+    for (int i = 0; i < 20; ++i) wheel({50, 30}, true);
+    EXPECT_EQ(text->get_v_scroll(), text->get_v_scroll_max());
+    text->scroll_to_line(0);
+    EXPECT_EQ(text->get_v_scroll(), 0);
+}
+
+} // namespace
