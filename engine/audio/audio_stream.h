@@ -11,40 +11,28 @@
 
 namespace engine {
 
+// A loaded sound or tune: frees its handle through the backend call `Free` when the last holder lets go.
+template <void (AudioBackend::*Free)(AudioHandle)>
+class LoadedAudio {
+public:
+    LoadedAudio(std::shared_ptr<AudioBackend> backend, AudioHandle handle, std::string path)
+        : backend_(std::move(backend)), handle_(handle), path_(std::move(path)) {}
+    LoadedAudio(const LoadedAudio&) = delete;
+    LoadedAudio& operator=(const LoadedAudio&) = delete;
+    ~LoadedAudio() { ((*backend_).*Free)(handle_); }
+
+    AudioHandle handle() const { return handle_; }
+    const std::string& path() const { return path_; }
+
+private:
+    std::shared_ptr<AudioBackend> backend_;
+    AudioHandle handle_;
+    std::string path_;
+};
+
 // A short effect, decoded whole into memory (WAV or MP3).
-class AudioStream {
-public:
-    AudioStream(std::shared_ptr<AudioBackend> backend, AudioHandle handle, std::string path)
-        : backend_(std::move(backend)), handle_(handle), path_(std::move(path)) {}
-    AudioStream(const AudioStream&) = delete;
-    AudioStream& operator=(const AudioStream&) = delete;
-    ~AudioStream() { backend_->free_sound(handle_); }
-
-    AudioHandle handle() const { return handle_; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::shared_ptr<AudioBackend> backend_;
-    AudioHandle handle_;
-    std::string path_;
-};
-
+using AudioStream = LoadedAudio<&AudioBackend::free_sound>;
 // A tune, decoded while it plays; only one plays at a time.
-class MusicStream {
-public:
-    MusicStream(std::shared_ptr<AudioBackend> backend, AudioHandle handle, std::string path)
-        : backend_(std::move(backend)), handle_(handle), path_(std::move(path)) {}
-    MusicStream(const MusicStream&) = delete;
-    MusicStream& operator=(const MusicStream&) = delete;
-    ~MusicStream() { backend_->free_music(handle_); }
-
-    AudioHandle handle() const { return handle_; }
-    const std::string& path() const { return path_; }
-
-private:
-    std::shared_ptr<AudioBackend> backend_;
-    AudioHandle handle_;
-    std::string path_;
-};
+using MusicStream = LoadedAudio<&AudioBackend::free_music>;
 
 } // namespace engine
