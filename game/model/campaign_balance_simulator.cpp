@@ -208,7 +208,7 @@ CampaignBalanceSimulator::Report CampaignBalanceSimulator::run(int seed_value, d
     int chapters_done = 0;
     HarvestTally harvests(harvests_);
 
-    while (minute < MAX_MINUTES && chapters_done < CHAPTER_COUNT) {
+    while (minute < span_.minutes() && chapters_done < CHAPTER_COUNT) {
         const Income income = income_per_minute(model, hands);
         purse += income.total * STEP;
 
@@ -254,7 +254,7 @@ CampaignBalanceSimulator::Report CampaignBalanceSimulator::run(int seed_value, d
             const std::optional<double> fight = boss_fight_minutes(model, boss, hands);
             if (!fight) {
                 // Nobody is at the hand net to beat the boss: the player waits there until the time runs out.
-                minute = std::max(minute, MAX_MINUTES);
+                minute = std::max(minute, span_.minutes());
                 break;
             }
             minute += *fight;

@@ -7,6 +7,7 @@
 // own model and purse and leaves everything outside them untouched.
 
 #include "game/model/balance_simulator_harvest_tally.h"
+#include "game/model/balance_simulator_span.h"
 #include "game/model/boss_definition.h"
 #include "game/model/full_progression_balance_simulator.h"
 #include "game/model/milestone_definition.h"
@@ -85,6 +86,9 @@ public:
     explicit CampaignBalanceSimulator(HarvestTally::Mode harvests = HarvestTally::Mode::ignored)
         : harvests_(harvests) {}
 
+    // Ends the run after this many minutes, at most MAX_MINUTES.
+    void limit_minutes(double minutes) { span_.limit_to(minutes); }
+
     // An activity of 0 or less is a player who does nothing by hand.
     Report run(int seed_value = DEFAULT_SEED, double activity = 1.0) const;
 
@@ -101,4 +105,5 @@ private:
     bool _run_goal_action(RiverGameModel& model) const;
 
     HarvestTally::Mode harvests_ = HarvestTally::Mode::ignored;
+    SimulatedSpan span_{MAX_MINUTES};
 };

@@ -88,9 +88,10 @@ EarlyGameBalanceSimulator::Report EarlyGameBalanceSimulator::run() const {
     double caught = 0.0;
     Income income = income_per_minute(model);
     report.start_income = income.total;
-    report.checkpoints.reserve(static_cast<std::size_t>(STEP_COUNT / STEPS_PER_MINUTE));
+    const int step_count = std::min(STEP_COUNT, static_cast<int>(std::llround(span_.minutes() * STEPS_PER_MINUTE)));
+    report.checkpoints.reserve(static_cast<std::size_t>(step_count / STEPS_PER_MINUTE));
 
-    for (int step = 1; step <= STEP_COUNT; ++step) {
+    for (int step = 1; step <= step_count; ++step) {
         const double minute = step * STEP_MINUTES;
         purse += income.total * STEP_MINUTES;
         caught += income.manual_catches * STEP_MINUTES;

@@ -5,6 +5,7 @@
 // each lifted the income. It runs on its own fresh model and its own purse, draws no random numbers, and leaves
 // everything outside the run untouched.
 
+#include "game/model/balance_simulator_span.h"
 #include "game/model/river_game_model.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -67,7 +68,13 @@ public:
         nlohmann::json to_json() const;
     };
 
+    // Ends the run after this many minutes (whole steps), at most MAX_MINUTES.
+    void limit_minutes(double minutes) { span_.limit_to(minutes); }
+
     Report run() const;
 
     static Income income_per_minute(const RiverGameModel& model);
+
+private:
+    SimulatedSpan span_{MAX_MINUTES};
 };

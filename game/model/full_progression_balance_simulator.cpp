@@ -145,7 +145,7 @@ FullProgressionSimulator::Report FullProgressionSimulator::run() const {
     double forest_income = 0.0;
     HarvestTally harvests(harvests_);
 
-    while (minute < MAX_TOTAL_MINUTES && !report.forest_complete) {
+    while (minute < span_.minutes() && !report.forest_complete) {
         const bool in_forest = model.current_watershed_id == RiverGameModel::WATERSHED_FOREST_BEND;
         const Income income = income_per_minute(model);
         purse += income.total * STEP_MINUTES;

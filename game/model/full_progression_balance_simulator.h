@@ -7,6 +7,7 @@
 
 #include "game/model/balance_simulator_capture_profile.h"
 #include "game/model/balance_simulator_harvest_tally.h"
+#include "game/model/balance_simulator_span.h"
 #include "game/model/river_game_model.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -87,6 +88,9 @@ public:
     explicit FullProgressionSimulator(HarvestTally::Mode harvests = HarvestTally::Mode::ignored)
         : harvests_(harvests) {}
 
+    // Ends the run after this many minutes, at most MAX_TOTAL_MINUTES.
+    void limit_minutes(double minutes) { span_.limit_to(minutes); }
+
     Report run() const;
 
     static Income income_per_minute(const RiverGameModel& model);
@@ -100,4 +104,5 @@ private:
     static bool _run_goal_action(RiverGameModel& model);
 
     HarvestTally::Mode harvests_ = HarvestTally::Mode::ignored;
+    SimulatedSpan span_{MAX_TOTAL_MINUTES};
 };

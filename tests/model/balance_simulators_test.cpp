@@ -357,6 +357,35 @@ TEST(CountedHarvests, CampaignBeatsAllFiveBossesInChapterOrder) {
 
 // ---- Boss table and reports ----
 
+// ---- Shorter runs ----
+
+TEST(SimulatedSpanLimit, RunsStopAtTheAskedMinuteAndNeverPassTheirOwnSpan) {
+    EarlyGameBalanceSimulator early;
+    early.limit_minutes(10.0);
+    const auto early_report = early.run();
+    ASSERT_EQ(early_report.checkpoints.size(), 10u);
+    EXPECT_EQ(early_report.checkpoints.back().minute, 10);
+    // The first ten minutes match the whole run's.
+    const auto whole = EarlyGameBalanceSimulator{}.run();
+    EXPECT_DOUBLE_EQ(early_report.checkpoints.back().coins, whole.checkpoints[9].coins);
+
+    FullProgressionSimulator full;
+    full.limit_minutes(45.0);
+    EXPECT_EQ(full.run().total_minutes, 45.0);
+
+    CampaignBalanceSimulator idle;
+    idle.limit_minutes(12.5);
+    EXPECT_DOUBLE_EQ(idle.run(42, 0.0).minutes, 12.5);
+
+    // Asking for more than the span, or for nothing sensible, keeps the simulator's own span.
+    for (double asked :
+         {5000.0, 0.0, -3.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        CampaignBalanceSimulator campaign;
+        campaign.limit_minutes(asked);
+        EXPECT_DOUBLE_EQ(campaign.run(42, 0.0).minutes, CampaignBalanceSimulator::MAX_MINUTES) << asked;
+    }
+}
+
 TEST(BossDefinitions, EveryWatershedHasItsBossInChapterOrder) {
     ASSERT_EQ(BOSS_DEFINITIONS.size(), RiverGameModel::WATERSHED_CATALOG.size());
     double previous_health = 0.0;

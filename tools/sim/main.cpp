@@ -119,6 +119,11 @@ int main(int argc, char** argv) {
             cli.add_option("--activity", activity, "campaign only: how much the player does by hand (above 0)")
                     ->check(ABOVE_ZERO)
                     ->capture_default_str();
+    double minutes = 0.0;
+    cli.add_option("--minutes", minutes,
+                   "stop after this many minutes of play; at most the simulator's own span (early 30, full 300, "
+                   "campaign 600), which is also the default")
+            ->check(ABOVE_ZERO);
     bool count_harvests = false;
     cli.add_flag("--count-harvests", count_harvests,
                  "full and campaign: book rod and net catches as basket, waterwheel and net harvests, so the runs "
@@ -137,21 +142,27 @@ int main(int argc, char** argv) {
     const HarvestTally::Mode harvests = count_harvests ? HarvestTally::Mode::counted : HarvestTally::Mode::ignored;
 
     if (simulator == "early") {
-        const auto report = EarlyGameBalanceSimulator{}.run();
+        EarlyGameBalanceSimulator early;
+        early.limit_minutes(minutes);
+        const auto report = early.run();
         if (json) {
             fmt::print("{}\n", report.to_json().dump(2));
         } else {
             print_early(report);
         }
     } else if (simulator == "full") {
-        const auto report = FullProgressionSimulator{harvests}.run();
+        FullProgressionSimulator full{harvests};
+        full.limit_minutes(minutes);
+        const auto report = full.run();
         if (json) {
             fmt::print("{}\n", report.to_json().dump(2));
         } else {
             print_full(report);
         }
     } else {
-        const auto report = CampaignBalanceSimulator{harvests}.run(seed, activity);
+        CampaignBalanceSimulator campaign{harvests};
+        campaign.limit_minutes(minutes);
+        const auto report = campaign.run(seed, activity);
         if (json) {
             fmt::print("{}\n", report.to_json().dump(2));
         } else {
