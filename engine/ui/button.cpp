@@ -288,9 +288,9 @@ void Button::gui_input(const InputEvent& event) {
         const bool activates = key->keycode == Key::Enter || key->keycode == Key::KpEnter || key->keycode == Key::Space;
         if (!activates || !has_focus()) return;
         accept_event();
-        if (key->pressed && !key->echo) {
-            begin_press();
+        if (key->pressed && !key->echo && !press_attempt_) {
             finger_ = -2;
+            begin_press();
         } else if (!key->pressed && press_attempt_ && finger_ == -2) {
             end_press(true);
         }
@@ -302,7 +302,15 @@ void Button::hover_changed(bool hovered) {
     queue_redraw();
 }
 
-void Button::focus_changed(bool) { queue_redraw(); }
+void Button::focus_changed(bool focused) {
+    // Keys follow the focus: once it has gone, the release of a held Enter never arrives here.
+    if (!focused && press_attempt_ && finger_ == -2) {
+        press_attempt_ = false;
+        pressing_inside_ = false;
+        finger_ = -1;
+    }
+    queue_redraw();
+}
 
 void Button::capture_lost() {
     if (!press_attempt_ || finger_ == -2) return;

@@ -471,6 +471,11 @@ void Control::add_theme_font_override(std::shared_ptr<Font> font) {
 }
 
 void Control::add_theme_stylebox_override(ThemeStyle name, std::shared_ptr<StyleBox> style) {
+    // The same box again changes no size; it may have been edited in place, so it is only repainted.
+    if (const auto* old = find_override(style_overrides_, name); old && *old == style) {
+        queue_redraw();
+        return;
+    }
     set_override(style_overrides_, name, std::move(style));
     theme_changed();
 }
@@ -484,6 +489,7 @@ bool Control::has_theme_stylebox_override(ThemeStyle name) const {
 }
 
 void Control::add_theme_icon_override(ThemeIcon name, TextureRef icon) {
+    if (const TextureRef* old = find_override(icon_overrides_, name); old && *old == icon) return;
     set_override(icon_overrides_, name, std::move(icon));
     theme_changed();
 }
@@ -638,13 +644,16 @@ void Control::emit_queued_signals() {
 
 void Control::run_layout() {
     if (in_layout_) return;
+    NodeRef<Control> self(this);
     for (int round = 0; round < MAX_LAYOUT_ROUNDS && (subtree_dirty_ || rect_dirty_ || !signal_queue_.empty());
          ++round) {
         in_layout_ = true;
         layout_subtree();
         in_layout_ = false;
-        // Handlers may read sizes (a nested pass runs) and move controls (the next round settles them).
+        // Handlers may read sizes (a nested pass runs), move controls (the next round settles them) or free
+        // this very tree (a panel that closes itself).
         emit_queued_signals();
+        if (!self.get()) return;
     }
 }
 

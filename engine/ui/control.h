@@ -165,6 +165,8 @@ public:
     void remove_theme_font_size_override();
     bool has_theme_font_size_override() const { return font_size_override_.has_value(); }
     void add_theme_font_override(std::shared_ptr<Font> font);
+    // Setting the box a slot already holds only repaints: a box edited in place whose margins changed
+    // also needs update_minimum_size().
     void add_theme_stylebox_override(ThemeStyle name, std::shared_ptr<StyleBox> style);
     void remove_theme_stylebox_override(ThemeStyle name);
     bool has_theme_stylebox_override(ThemeStyle name) const;

@@ -113,6 +113,8 @@ Control* Gui::find_control_at(Vector2 screen_point, bool include_pass) const {
 // ---- Dispatch -----------------------------------------------------------------------------------------
 
 bool Gui::route(const InputEvent& event) {
+    // Hit tests read positions, so what game code moved since the last frame is placed first.
+    layout_all();
     return std::visit(
             [&](const auto& e) -> bool {
                 using T = std::decay_t<decltype(e)>;
@@ -230,7 +232,8 @@ bool Gui::route_mouse_motion(const InputEventMouseMotion& e, const InputEvent& o
     }
     Control* target = find_control_at(e.position);
     set_hovered(target);
-    return target ? bubble(*this, target, original) : false;
+    // A mouse_entered handler may have freed it.
+    return target && hovered_.get() == target ? bubble(*this, target, original) : false;
 }
 
 bool Gui::route_touch(const InputEventScreenTouch& e, const InputEvent& original) {
@@ -271,10 +274,17 @@ bool Gui::route_key(const InputEventKey&, const InputEvent& original) {
         if (!is_inside(modal, target)) target = modal;
         break;
     }
-    if (!target) return false;
-    event_accepted_ = false;
-    target->deliver_gui_input(original);
-    return event_accepted_;
+    // Unaccepted keys climb to the ancestors whatever their filters: Escape on a dialog's focused button
+    // still reaches the dialog.
+    NodeRef<Control> current(target);
+    while (Control* c = current.get()) {
+        NodeRef<Control> parent(c->get_parent_control());
+        event_accepted_ = false;
+        c->deliver_gui_input(original);
+        if (event_accepted_) return true;
+        current = parent;
+    }
+    return false;
 }
 
 bool Gui::route_wheel(Control* target, const InputEvent& original) {

@@ -80,8 +80,9 @@ Vector2 HSlider::get_minimum_size() {
 void HSlider::begin_drag(double local_x) {
     dragging_ = true;
     drag_start_value_ = value_;
+    NodeRef<HSlider> self(this);
     drag_started.emit();
-    set_value(value_at(local_x));
+    if (self.get()) set_value(value_at(local_x));
 }
 
 void HSlider::drag_to(double local_x) {

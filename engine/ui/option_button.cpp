@@ -102,6 +102,18 @@ void OptionButton::hide_popup() {
     if (Gui* gui = get_gui()) gui->remove_popup(popup_);
 }
 
+// The list lives on a layer of its own, which the button's visibility does not reach: it is closed here
+// when the button goes (a settings dialog shut while the list was open).
+void OptionButton::notification(Notification what) {
+    Button::notification(what);
+    if (what == Notification::VisibilityChanged && !is_visible_in_tree()) hide_popup();
+}
+
+void OptionButton::exit_tree_internal() {
+    hide_popup();
+    Button::exit_tree_internal();
+}
+
 // ---- PopupList ----------------------------------------------------------------------------------------
 
 PopupList::PopupList(OptionButton& owner) : Control("PopupList"), owner_(owner) {}

@@ -43,6 +43,10 @@ public:
 
     ThemeType get_theme_type() const override { return ThemeType::OptionButton; }
 
+protected:
+    void notification(Notification what) override;
+    void exit_tree_internal() override;
+
 private:
     friend class PopupList;
     struct Item {

@@ -22,6 +22,19 @@ void RichTextLabel::set_fit_content(bool fit) {
     if (fit_content_ == fit) return;
     fit_content_ = fit;
     update_minimum_size();
+    queue_redraw();
+}
+
+void RichTextLabel::set_scroll_active(bool active) {
+    if (scroll_active_ == active) return;
+    scroll_active_ = active;
+    // The bar's strip comes or goes, so the text rewraps and the offset may now be past the end.
+    set_v_scroll(scroll_);
+    queue_redraw();
+}
+
+bool RichTextLabel::handles_wheel() const {
+    return scroll_active_ && !fit_content_ && const_cast<RichTextLabel*>(this)->get_v_scroll_max() > 0.0;
 }
 
 double RichTextLabel::line_step() const {
@@ -94,7 +107,7 @@ double RichTextLabel::get_minimum_height_for_width(double width) {
 
 void RichTextLabel::gui_input(const InputEvent& event) {
     const auto* mb = std::get_if<InputEventMouseButton>(&event);
-    if (!mb || !mb->pressed || !scroll_active_) return;
+    if (!mb || !mb->pressed || !handles_wheel()) return;
     if (mb->button != MouseButton::WheelUp && mb->button != MouseButton::WheelDown) return;
     const double step = line_step() * WHEEL_LINES;
     set_v_scroll(scroll_ + (mb->button == MouseButton::WheelDown ? step : -step));

@@ -23,7 +23,9 @@ public:
     void set_text(std::string_view text);
     const std::string& get_text() const { return text_; }
     void set_fit_content(bool fit);
-    void set_scroll_active(bool active) { scroll_active_ = active; }
+    // Whether the box scrolls by itself: the bar and the wheel. Off, the text takes the full width.
+    void set_scroll_active(bool active);
+    bool is_scroll_active() const { return scroll_active_; }
     void set_selection_enabled(bool enabled) { selection_enabled_ = enabled; }
     bool is_selection_enabled() const { return selection_enabled_; }
 
@@ -35,7 +37,8 @@ public:
     double get_v_scroll_max();
     void scroll_to_line(int line);
 
-    bool handles_wheel() const override { return scroll_active_; }
+    // Only while there is text out of view: otherwise the wheel goes on to a scroll container outside.
+    bool handles_wheel() const override;
     ThemeType get_theme_type() const override { return ThemeType::RichTextLabel; }
 
 protected:

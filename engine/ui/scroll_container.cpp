@@ -21,7 +21,7 @@ ScrollContainer::ScrollContainer(std::string name) : Container(std::move(name)) 
     auto bar = std::make_unique<VScrollBar>(*this);
     bar->set_z_index(1);
     bar->hide();
-    bar_ = add_child(std::move(bar));
+    bar_ = NodeRef<VScrollBar>(add_child(std::move(bar)));
 }
 
 void ScrollContainer::set_horizontal_scroll_mode(ScrollMode mode) {
@@ -41,7 +41,7 @@ void ScrollContainer::set_vertical_scroll_mode(ScrollMode mode) {
 Control* ScrollContainer::get_content() const {
     for (int i = 0, n = get_child_count(); i < n; ++i) {
         Control* child = get_child(i)->as<Control>();
-        if (child && child != bar_ && child->is_visible()) return child;
+        if (child && child != bar_.get() && child->is_visible()) return child;
     }
     return nullptr;
 }
@@ -81,7 +81,7 @@ void ScrollContainer::sort_children() {
         };
         double width = width_for(size.x);
         double height = child_minimum_height_for_width(content, width);
-        bar = v_mode_ == ScrollMode::ShowAlways || (v_mode_ == ScrollMode::Auto && height > size.y);
+        bar = bar_.get() && (v_mode_ == ScrollMode::ShowAlways || (v_mode_ == ScrollMode::Auto && height > size.y));
         if (bar) {
             width = width_for(std::max(0.0, size.x - BAR_WIDTH));
             height = child_minimum_height_for_width(content, width);
@@ -94,16 +94,35 @@ void ScrollContainer::sort_children() {
     h_scroll_ = std::clamp(h_scroll_, 0.0, std::max(0.0, content_.x - page_.x));
     if (content) content->fit_in_rect(Rect2{{-std::round(h_scroll_), -std::round(v_scroll_)}, extent});
     bar_visible_ = bar;
-    if (bar_->is_visible() != bar) bar_->set_visible(bar);
+    VScrollBar* bar_control = bar_.get();
+    if (!bar_control) return;
+    if (bar_control->is_visible() != bar) bar_control->set_visible(bar);
     if (bar) {
-        bar_->fit_in_rect(Rect2{size.x - BAR_WIDTH, 0.0, BAR_WIDTH, size.y});
-        bar_->queue_redraw();
+        bar_control->fit_in_rect(Rect2{size.x - BAR_WIDTH, 0.0, BAR_WIDTH, size.y});
+        bar_control->queue_redraw();
     }
 }
 
 void ScrollContainer::apply_scroll() {
     queue_sort();
-    if (bar_) bar_->queue_redraw();
+    if (VScrollBar* bar = bar_.get()) bar->queue_redraw();
+}
+
+void ScrollContainer::end_drag() {
+    drag_finger_ = -1;
+    drag_active_ = false;
+}
+
+// A finger held while the container hides or leaves never lifts here: without this the next touch would
+// be ignored and its drag measured from the old finger's start.
+void ScrollContainer::notification(Notification what) {
+    Container::notification(what);
+    if (what == Notification::VisibilityChanged && !is_visible_in_tree()) end_drag();
+}
+
+void ScrollContainer::exit_tree_internal() {
+    end_drag();
+    Container::exit_tree_internal();
 }
 
 void ScrollContainer::set_v_scroll(double offset) {
@@ -163,9 +182,8 @@ void ScrollContainer::gui_input(const InputEvent& event) {
             drag_start_v_ = get_v_scroll();
             drag_start_h_ = get_h_scroll();
         } else if (touch->index == drag_finger_) {
-            drag_finger_ = -1;
             if (drag_active_) accept_event();
-            drag_active_ = false;
+            end_drag();
         }
     } else if (const auto* drag = std::get_if<InputEventScreenDrag>(&event)) {
         if (drag->index != drag_finger_) return;

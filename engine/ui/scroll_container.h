@@ -38,12 +38,14 @@ public:
 
     // The content child: the first visible control that is not the bar.
     Control* get_content() const;
-    VScrollBar* get_v_scroll_bar() const { return bar_; }
+    // Null once game code has freed it along with the other children.
+    VScrollBar* get_v_scroll_bar() const;
     bool is_v_scroll_bar_visible() const { return bar_visible_; }
     double get_page_height() const { return page_.y; }
     double get_content_height() const { return content_.y; }
 
-    bool handles_wheel() const override { return true; }
+    // A disabled vertical axis scrolls nothing: the wheel goes on to a container further out.
+    bool handles_wheel() const override { return v_mode_ != ScrollMode::Disabled; }
     ThemeType get_theme_type() const override { return ThemeType::ScrollContainer; }
 
 protected:
@@ -52,13 +54,16 @@ protected:
     bool has_height_for_width() override;
     void sort_children() override;
     void gui_input(const InputEvent& event) override;
+    void notification(Notification what) override;
+    void exit_tree_internal() override;
 
 private:
     void apply_scroll();
+    void end_drag();
 
     ScrollMode h_mode_ = ScrollMode::Auto;
     ScrollMode v_mode_ = ScrollMode::Auto;
-    VScrollBar* bar_ = nullptr;
+    NodeRef<VScrollBar> bar_;
     bool bar_visible_ = false;
     double v_scroll_ = 0.0;
     double h_scroll_ = 0.0;
@@ -96,5 +101,7 @@ private:
     double drag_start_y_ = 0.0;
     double drag_start_scroll_ = 0.0;
 };
+
+inline VScrollBar* ScrollContainer::get_v_scroll_bar() const { return bar_.get(); }
 
 } // namespace engine

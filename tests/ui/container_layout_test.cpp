@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "engine/ui/box_container.h"
 #include "engine/ui/color_rect.h"
 #include "engine/ui/grid_container.h"
@@ -58,6 +64,22 @@ struct AlignmentCase {
     double second_x;
 };
 
+const char* alignment_name(BoxAlignment alignment) {
+    switch (alignment) {
+    case BoxAlignment::Begin:
+        return "Begin";
+    case BoxAlignment::Center:
+        return "Center";
+    case BoxAlignment::End:
+        return "End";
+    }
+    return "Unknown";
+}
+
+void PrintTo(const AlignmentCase& c, std::ostream* os) {
+    *os << alignment_name(c.alignment) << " (children at x " << c.first_x << " and " << c.second_x << ")";
+}
+
 class BoxAlignmentTest : public UiTest, public ::testing::WithParamInterface<AlignmentCase> {};
 
 TEST_P(BoxAlignmentTest, WithoutExpandingChildrenTheGroupIsAligned) {
@@ -73,7 +95,8 @@ TEST_P(BoxAlignmentTest, WithoutExpandingChildrenTheGroupIsAligned) {
 INSTANTIATE_TEST_SUITE_P(Alignments, BoxAlignmentTest,
                          ::testing::Values(AlignmentCase{BoxAlignment::Begin, 0, 54},
                                            AlignmentCase{BoxAlignment::Center, 88, 142},
-                                           AlignmentCase{BoxAlignment::End, 176, 230}));
+                                           AlignmentCase{BoxAlignment::End, 176, 230}),
+                         [](const auto& test_info) { return std::string(alignment_name(test_info.param.alignment)); });
 
 TEST_F(BoxLayout, GridColumnsTakeTheirWidestChildAndExpandingColumnsShareTheRest) {
     auto* grid = place<GridContainer>({0, 0, 300, 100});
@@ -135,10 +158,56 @@ TEST_F(MinimumSize, EqualValuesAreNoOpsAndSettersStayLazy) {
     EXPECT_EQ(child->get_draw_count(), draws);
 }
 
+TEST_F(MinimumSize, RepeatingAThemeOverrideQueuesNoLayout) {
+    auto* box = place<VBoxContainer>({0, 0, 100, 100});
+    auto* panel = box->make_child<PanelContainer>();
+    auto style = std::make_shared<StyleBoxFlat>();
+    style->set_content_margin_all(6);
+    auto icon = Texture::from_pixels(4, 4, std::vector<std::uint8_t>(4 * 4 * 4, 255));
+    struct Setter {
+        const char* name;
+        std::function<void()> apply;
+        bool repaints; // a box may have been edited in place, so its slot repaints
+    };
+    const Setter setters[] = {
+            {"the same style box", [&] { panel->add_theme_stylebox_override(ThemeStyle::Panel, style); }, true},
+            {"the same icon", [&] { panel->add_theme_icon_override(ThemeIcon::Icon, icon); }, false},
+            {"the same colour", [&] { panel->add_theme_color_override(ThemeColor::FontColor, colors::WHITE); }, false},
+            {"the same constant", [&] { box->add_theme_constant_override(ThemeConstant::Separation, 3); }, false},
+            {"the same font size", [&] { panel->add_theme_font_size_override(18); }, false},
+    };
+    for (const Setter& setter : setters) setter.apply();
+    frame();
+    for (const Setter& setter : setters) {
+        SCOPED_TRACE(setter.name);
+        const auto draws = panel->get_draw_count();
+        setter.apply();
+        EXPECT_FALSE(box->is_sort_queued());
+        frame();
+        EXPECT_EQ(panel->get_draw_count(), draws + (setter.repaints ? 1 : 0));
+    }
+}
+
 struct GrowCase {
     GrowDirection direction;
     double x;
 };
+
+const char* direction_name(GrowDirection direction) {
+    switch (direction) {
+    case GrowDirection::Begin:
+        return "Begin";
+    case GrowDirection::End:
+        return "End";
+    case GrowDirection::Both:
+        return "Both";
+    }
+    return "Unknown";
+}
+
+void PrintTo(const GrowCase& c, std::ostream* os) {
+    *os << direction_name(c.direction) << " (left edge at " << c.x << ")";
+}
 
 class GrowDirectionTest : public UiTest, public ::testing::WithParamInterface<GrowCase> {};
 
@@ -154,7 +223,8 @@ TEST_P(GrowDirectionTest, AMinimumBeyondTheOffsetsGrowsTheChosenWay) {
 
 INSTANTIATE_TEST_SUITE_P(Directions, GrowDirectionTest,
                          ::testing::Values(GrowCase{GrowDirection::End, 100}, GrowCase{GrowDirection::Begin, 20},
-                                           GrowCase{GrowDirection::Both, 60}));
+                                           GrowCase{GrowDirection::Both, 60}),
+                         [](const auto& test_info) { return std::string(direction_name(test_info.param.direction)); });
 
 TEST_F(MinimumSize, AnchorsFollowTheViewport) {
     auto* bar = hud->make_child<Control>();

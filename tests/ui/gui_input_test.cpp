@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/core/math.h"
 #include "engine/ui/button.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/h_slider.h"
+#include "engine/ui/panel_container.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -85,6 +89,88 @@ TEST_F(GuiInput, ScaledAndRotatedControlsAreHitThroughTheirTransform) {
     EXPECT_EQ(log, (std::vector<std::string>{"turned"}));
 }
 
+TEST_F(GuiInput, HitTestsSeeWhatCodeMovedSinceTheLastFrame) {
+    auto* moved = probe(hud, "moved", {0, 0, 100, 100});
+    auto* grown = probe(hud, "grown", {200, 0, 50, 50});
+    frame();
+    moved->set_position({400, 400});
+    grown->set_size({150, 150});
+    // No frame in between: a click can arrive before the next repaint.
+    click({450, 450});
+    click({50, 50});
+    click({320, 120});
+    EXPECT_EQ(log, (std::vector<std::string>{"moved", "grown"}));
+    EXPECT_EQ(late->unhandled, 2) << "the press and release where the control used to be";
+}
+
+// Each case frees a control from inside a handler the dispatch called; the dispatch must carry on as if
+// the control had never been there.
+class FreedDuringDispatch;
+
+struct SelfFreeingCase {
+    const char* name;
+    std::function<void(FreedDuringDispatch&)> run;
+};
+
+void PrintTo(const SelfFreeingCase& c, std::ostream* os) { *os << c.name; }
+
+class FreedDuringDispatch : public GuiInput, public ::testing::WithParamInterface<SelfFreeingCase> {
+public:
+    template <typename T>
+    T* put(Rect2 rect) {
+        return place<T>(rect);
+    }
+    static void free_now(Node* node) { node->get_parent()->remove_child(node).reset(); }
+    void step(double delta = 1.0 / 60.0) { frame(delta); }
+    void mouse_move(Vector2 at) { move(at); }
+    void mouse_press(Vector2 at) { press(at); }
+    void mouse_release(Vector2 at) { release(at); }
+    int unhandled() const { return late->unhandled; }
+};
+
+TEST_P(FreedDuringDispatch, TheEventsGoOnToTheGame) {
+    GetParam().run(*this);
+    frame();
+    EXPECT_EQ(hud->get_child_count(), 0);
+    const int before = late->unhandled;
+    click({20, 20});
+    EXPECT_EQ(late->unhandled, before + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        GuiInput, FreedDuringDispatch,
+        ::testing::Values(SelfFreeingCase{"MouseEnteredFreesTheHoveredButton",
+                                          [](FreedDuringDispatch& fixture) {
+                                              auto* button = fixture.put<Button>({0, 0, 100, 40});
+                                              button->set_tooltip_text("河道");
+                                              button->mouse_entered.connect(
+                                                      [button] { FreedDuringDispatch::free_now(button); });
+                                              fixture.step();
+                                              fixture.mouse_move({10, 10});
+                                              EXPECT_EQ(fixture.unhandled(), 1) << "the motion went on to the game";
+                                              fixture.step(0.6);
+                                          }},
+                          SelfFreeingCase{"DragStartedFreesTheSlider",
+                                          [](FreedDuringDispatch& fixture) {
+                                              auto* slider = fixture.put<HSlider>({0, 0, 200, 30});
+                                              slider->drag_started.connect(
+                                                      [slider] { FreedDuringDispatch::free_now(slider); });
+                                              fixture.step();
+                                              fixture.mouse_press({100, 15});
+                                              fixture.mouse_move({150, 15});
+                                              fixture.mouse_release({150, 15});
+                                          }},
+                          SelfFreeingCase{"ResizedFreesThePanelDuringTheLayoutPass",
+                                          [](FreedDuringDispatch& fixture) {
+                                              auto* panel = fixture.put<PanelContainer>({0, 0, 100, 100});
+                                              auto* inner = panel->make_child<PanelContainer>();
+                                              fixture.step();
+                                              inner->resized.connect([panel] { FreedDuringDispatch::free_now(panel); });
+                                              panel->set_size({300, 300});
+                                              fixture.step();
+                                          }}),
+        [](const auto& test_info) { return std::string(test_info.param.name); });
+
 struct BubbleCase {
     const char* name;
     MouseFilter parent_filter;
@@ -93,6 +179,8 @@ struct BubbleCase {
     std::vector<std::string> reached;
     int unhandled;
 };
+
+void PrintTo(const BubbleCase& c, std::ostream* os) { *os << c.name; }
 
 class Bubbling : public GuiInput, public ::testing::WithParamInterface<BubbleCase> {};
 
@@ -229,6 +317,38 @@ TEST_F(ButtonInput, FocusedButtonsAnswerEnterAndSpaceButClicksNeverFocus) {
     EXPECT_EQ(presses, 2);
     button->hide();
     EXPECT_FALSE(button->has_focus()) << "hiding releases focus";
+}
+
+TEST_F(ButtonInput, AnEnterHeldWhenTheFocusGoesIsDroppedAndTheButtonStaysClickable) {
+    auto* other = place<Button>({200, 0, 100, 40}, "取消");
+    struct Way {
+        const char* name;
+        std::function<void()> lose_focus;
+    };
+    const Way ways[] = {
+            {"hidden",
+             [&] {
+                 button->hide();
+                 button->show();
+             }},
+            {"released", [&] { button->release_focus(); }},
+            {"taken by another", [&] { other->grab_focus(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const int before = presses;
+        button->grab_focus();
+        tree.push_input(InputEventKey{Key::Enter, true, false, {}});
+        ASSERT_TRUE(button->is_pressing());
+        way.lose_focus();
+        frame();
+        EXPECT_FALSE(button->is_pressing());
+        EXPECT_NE(button->get_draw_mode(), ButtonDrawMode::Pressed);
+        tree.push_input(InputEventKey{Key::Enter, false, false, {}});
+        EXPECT_EQ(presses, before);
+        click({10, 10});
+        EXPECT_EQ(presses, before + 1);
+    }
 }
 
 TEST_F(ButtonInput, HoverEntersAndExitsAndTheTooltipShowsAfterHalfASecond) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct WrapCase {
     double width;
     std::vector<std::string> lines;
 };
+
+void PrintTo(const WrapCase& c, std::ostream* os) { *os << c.name << " at width " << c.width; }
 
 class LineBreakerWrap : public ::testing::TestWithParam<WrapCase> {};
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/render/canvas.h"
@@ -24,6 +26,8 @@ struct StretchCase {
     Rect2 rect;
     Rect2 source;
 };
+
+void PrintTo(const StretchCase& c, std::ostream* os) { *os << c.name; }
 
 class TextureRectStretch : public UiTest, public ::testing::WithParamInterface<StretchCase> {};
 
@@ -159,6 +163,38 @@ TEST_F(UiTest, RichTextScrollsByWheelWithinItsText) {
     EXPECT_EQ(text->get_v_scroll(), text->get_v_scroll_max());
     text->scroll_to_line(0);
     EXPECT_EQ(text->get_v_scroll(), 0);
+}
+
+TEST_F(UiTest, RichTextScrollCanBeSetAndItsBarTurnedOffFromCode) {
+    if (!font_) GTEST_SKIP() << "no CJK font in the build tree";
+    auto* text = place<RichTextLabel>({0, 0, 200, 60});
+    std::string body;
+    for (int i = 0; i < 12; ++i) body += "第" + std::to_string(i + 1) + "条。\n";
+    text->set_text(body);
+    // Straight after the text, before any frame: the offset is clamped to the text just set.
+    text->set_v_scroll(1e6);
+    const double bottom = text->get_v_scroll_max();
+    ASSERT_GT(bottom, 0);
+    EXPECT_EQ(text->get_v_scroll(), bottom);
+    frame();
+
+    auto boxes = [&] {
+        int count = 0;
+        for (const DrawCommand& c : text->get_draw_list().commands()) count += c.kind == DrawCommandKind::StyleBox;
+        return count;
+    };
+    EXPECT_EQ(boxes(), 2) << "the track and the grabber";
+    text->set_scroll_active(false);
+    frame();
+    EXPECT_EQ(boxes(), 0);
+    EXPECT_EQ(text->get_v_scroll(), bottom) << "the offset stays where code put it";
+    wheel({50, 30}, false);
+    EXPECT_EQ(text->get_v_scroll(), bottom) << "the wheel no longer scrolls it";
+    text->set_v_scroll(0);
+    EXPECT_EQ(text->get_v_scroll(), 0);
+    text->set_scroll_active(true);
+    frame();
+    EXPECT_EQ(boxes(), 2);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/ui/accept_dialog.h"
@@ -10,6 +12,7 @@
 #include "engine/ui/gui.h"
 #include "engine/ui/label.h"
 #include "engine/ui/option_button.h"
+#include "engine/ui/rich_text_label.h"
 #include "engine/ui/scroll_container.h"
 #include "ui_test_support.h"
 
@@ -127,6 +130,80 @@ TEST_F(Scrolling, TheGrabberDrags) {
     EXPECT_EQ(scroll->get_v_scroll(), 200);
 }
 
+TEST_F(Scrolling, TheWheelPassesWhatCannotScrollOnToTheContainer) {
+    struct Row {
+        const char* name;
+        std::function<Control*(VBoxContainer*)> make;
+        double scrolled; // the container's offset after one notch over the row
+    };
+    const std::string long_text = "隐私政策第一条。\n第二条。\n第三条。\n第四条。\n第五条。\n第六条。";
+    const Row rows[] = {
+            {"a button, which stops pointer events",
+             [](VBoxContainer* list) { return list->make_child<Button>("领取"); }, 12.5},
+            {"a rich text that fits its content",
+             [](VBoxContainer* list) {
+                 auto* text = list->make_child<RichTextLabel>("简介");
+                 text->set_fit_content(true);
+                 return text;
+             },
+             12.5},
+            {"a rich text whose words all show",
+             [](VBoxContainer* list) { return list->make_child<RichTextLabel>("简介"); }, 12.5},
+            {"a goal card, its vertical axis disabled",
+             [](VBoxContainer* list) {
+                 auto* card = list->make_child<ScrollContainer>();
+                 card->set_vertical_scroll_mode(ScrollMode::Disabled);
+                 card->make_child<ColorRect>()->set_custom_minimum_size({0, 30});
+                 return card;
+             },
+             12.5},
+            {"a rich text with lines out of view, which scrolls itself",
+             [&](VBoxContainer* list) { return list->make_child<RichTextLabel>(long_text); }, 0.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Control* inner = row.make(list);
+        inner->set_custom_minimum_size({0, 40});
+        list->move_child(inner, 0);
+        scroll->set_v_scroll(0);
+        frame();
+        wheel({50, 20}, true);
+        EXPECT_DOUBLE_EQ(scroll->get_v_scroll(), row.scrolled);
+        list->remove_child(inner);
+    }
+}
+
+TEST_F(Scrolling, AFingerHeldWhileTheContainerHidesLeavesTheNextDragItsOwnStart) {
+    touch(0, {50, 80}, true);
+    drag(0, {50, 50});
+    ASSERT_TRUE(scroll->is_dragging());
+    scroll->hide();
+    touch(0, {50, 50}, false);
+    EXPECT_FALSE(scroll->is_dragging());
+    scroll->show();
+    scroll->set_v_scroll(0);
+    frame();
+
+    touch(0, {50, 90}, true);
+    drag(0, {50, 70});
+    EXPECT_EQ(scroll->get_v_scroll(), 20);
+    touch(0, {50, 70}, false);
+}
+
+TEST_F(Scrolling, FreeingEveryChildLeavesAContainerThatScrollsItsNextContent) {
+    while (scroll->get_child_count() > 0) scroll->remove_child(scroll->get_child(0));
+    EXPECT_EQ(scroll->get_v_scroll_bar(), nullptr);
+    auto* content = scroll->make_child<ColorRect>();
+    content->set_custom_minimum_size({0, 300});
+    frame();
+    EXPECT_EQ(scroll->get_v_scroll_max(), 200);
+    EXPECT_FALSE(scroll->is_v_scroll_bar_visible());
+    EXPECT_EQ(content->get_size().x, 200) << "no bar takes its strip";
+    scroll->set_v_scroll(50);
+    frame();
+    EXPECT_EQ(content->get_position().y, -50);
+}
+
 TEST_F(Scrolling, ADisabledAxisPassesTheContentMinimumOn) {
     scroll->set_vertical_scroll_mode(ScrollMode::Disabled);
     EXPECT_EQ(scroll->get_combined_minimum_size().y, 500);
@@ -205,6 +282,83 @@ TEST_F(PopupsAndModals, ModalDialogsConsumeOutsideClicksAndAnswerKeys) {
     dialog->popup_centered();
     dialog->hide();
     EXPECT_EQ(confirmed + canceled, 2) << "hiding fires neither";
+}
+
+TEST_F(PopupsAndModals, EnterAndEscapeReachTheDialogWhereverTheFocusIs) {
+    auto* dialog = hud->make_child<ConfirmationDialog>();
+    auto* elsewhere = place<Button>({0, 0, 100, 40}, "设置");
+    int confirmed = 0, canceled = 0;
+    dialog->confirmed.connect([&] { ++confirmed; });
+    dialog->canceled.connect([&] { ++canceled; });
+    struct Case {
+        const char* name;
+        Button* focus;
+        Key key;
+        int confirmed;
+        int canceled;
+    };
+    const Case cases[] = {
+            {"Escape on the focused OK button", dialog->get_ok_button(), Key::Escape, 0, 1},
+            {"Escape on the focused Cancel button", dialog->get_cancel_button(), Key::Escape, 0, 1},
+            {"Enter on the focused OK button presses it once", dialog->get_ok_button(), Key::Enter, 1, 0},
+            {"Enter on the focused Cancel button presses it", dialog->get_cancel_button(), Key::Enter, 0, 1},
+            {"Enter with the focus outside the dialog", elsewhere, Key::Enter, 1, 0},
+            {"Escape with the focus outside the dialog", elsewhere, Key::Escape, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        confirmed = canceled = 0;
+        dialog->popup_centered();
+        frame();
+        c.focus->grab_focus();
+        const int before = late->unhandled;
+        tree.push_input(InputEventKey{c.key, true, false, {}});
+        EXPECT_EQ(late->unhandled, before) << "the dialog's key never reaches the game";
+        tree.push_input(InputEventKey{c.key, false, false, {}});
+        EXPECT_EQ(confirmed, c.confirmed);
+        EXPECT_EQ(canceled, c.canceled);
+        EXPECT_FALSE(dialog->is_visible());
+    }
+}
+
+TEST_F(PopupsAndModals, AnOpenOptionListClosesWithItsButton) {
+    struct Way {
+        const char* name;
+        // Returns the button when it took it out of the tree.
+        std::function<std::unique_ptr<Node>(OptionButton*, Control*)> close;
+    };
+    const Way ways[] = {
+            {"the button hides",
+             [](OptionButton* option, Control*) {
+                 option->hide();
+                 return std::unique_ptr<Node>();
+             }},
+            {"the panel holding it hides",
+             [](OptionButton*, Control* panel) {
+                 panel->hide();
+                 return std::unique_ptr<Node>();
+             }},
+            {"the button leaves the tree",
+             [](OptionButton* option, Control* panel) { return panel->remove_child(option); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto* panel = place<VBoxContainer>({100, 100, 160, 40});
+        auto* option = panel->make_child<OptionButton>();
+        option->add_item("窗口模式");
+        option->add_item("全屏模式");
+        frame();
+        click({120, 120});
+        ASSERT_TRUE(option->is_popup_visible());
+        const Rect2 list = option->get_popup()->get_screen_rect();
+        const std::unique_ptr<Node> taken_out = way.close(option, panel);
+        frame();
+        EXPECT_FALSE(option->get_popup()->is_visible());
+        const int before = under->events;
+        click(list.get_center());
+        EXPECT_EQ(under->events, before + 2) << "the list no longer covers what lay under it";
+        hud->remove_child(panel);
+    }
 }
 
 } // namespace
