@@ -46,10 +46,11 @@ double RichTextLabel::line_step() const {
 const std::vector<TextLine>& RichTextLabel::lines_for(double width) {
     const Font* font = get_theme_font();
     const int size = get_theme_font_size();
-    if (lines_valid_ && lines_width_ == width && lines_size_ == size) return lines_;
+    if (lines_valid_ && lines_width_ == width && lines_size_ == size && lines_font_ == font) return lines_;
     lines_valid_ = true;
     lines_width_ = width;
     lines_size_ = size;
+    lines_font_ = font;
     if (!font) {
         lines_ = LineBreaker::wrap(text_, -1.0, [](std::string_view) { return 0.0; });
     } else {

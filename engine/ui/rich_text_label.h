@@ -63,6 +63,7 @@ private:
     bool lines_valid_ = false;
     double lines_width_ = -1.0;
     int lines_size_ = 0;
+    const Font* lines_font_ = nullptr;
 };
 
 } // namespace engine

@@ -165,6 +165,23 @@ TEST_F(UiTest, RichTextScrollsByWheelWithinItsText) {
     EXPECT_EQ(text->get_v_scroll(), 0);
 }
 
+TEST_F(UiTest, RichTextRewrapsWhenItsFontChanges) {
+    if (!font_) GTEST_SKIP() << "no CJK font in the build tree";
+    auto other = Font::load(std::string(VELMORA_DATA_ROOT) + "/assets/fonts/DejaVuSans-Bold.ttf", 0);
+    if (!other) GTEST_SKIP() << "no second font in the build tree";
+    const std::string body = "Ripples carry the small fish past the inlet, the nets and the rods to the lower pool.";
+    auto* switched = place<RichTextLabel>({0, 0, 180, 400}, body);
+    auto* born_with_it = place<RichTextLabel>({0, 0, 180, 400}, body);
+    born_with_it->add_theme_font_override(other);
+    frame();
+    const int default_lines = switched->get_line_count();
+    ASSERT_NE(default_lines, born_with_it->get_line_count()) << "the two fonts must wrap this text apart";
+
+    switched->add_theme_font_override(other);
+    frame();
+    EXPECT_EQ(switched->get_line_count(), born_with_it->get_line_count());
+}
+
 TEST_F(UiTest, RichTextScrollCanBeSetAndItsBarTurnedOffFromCode) {
     if (!font_) GTEST_SKIP() << "no CJK font in the build tree";
     auto* text = place<RichTextLabel>({0, 0, 200, 60});
