@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -42,12 +43,13 @@ struct PaintAssets {
 void paint_world(Canvas& canvas, const PaintAssets& a, double t) {
     const double pi = std::numbers::pi;
     canvas.draw_mesh(a.terrain, nullptr, Color{0.4f, 0.6f, 0.3f, 1.0f});
-    // The water: four scrolling layers over one long quad, repeated.
-    std::vector<Vector2> quad = {{-1200, 100}, {3000, 1100}, {3000, 1400}, {-1200, 400}};
+    // The water: four scrolling layers over one long quad, repeated. Arrays, as the painter keeps them, so
+    // the timing is the canvas's alone.
+    const std::array<Vector2, 4> quad = {{{-1200, 100}, {3000, 1100}, {3000, 1400}, {-1200, 400}}};
     for (int layer = 0; layer < 4; ++layer) {
         double s = 0.004 * (layer + 1), o = t * 0.03 * (layer + 1);
-        std::vector<Vector2> uv;
-        for (Vector2 p : quad) uv.push_back({p.x * s + o, p.y * s - o * 0.5});
+        std::array<Vector2, 4> uv;
+        for (std::size_t k = 0; k < quad.size(); ++k) uv[k] = {quad[k].x * s + o, quad[k].y * s - o * 0.5};
         canvas.draw_polygon(quad, uv, a.water, Color{1, 1, 1, 0.3f});
     }
     // Ripples, foam and sparkle: small discs and arcs.

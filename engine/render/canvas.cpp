@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "engine/render/style_box.h"
 
@@ -157,7 +160,9 @@ int clip_polygon(const ClipVertex* in, int count, ClipVertex* out, int axis, dou
         double dc = sign * ((axis == 0 ? cur.uv.x : cur.uv.y) - bound);
         double dn = sign * ((axis == 0 ? nxt.uv.x : nxt.uv.y) - bound);
         if (dc >= 0.0) out[written++] = cur;
-        if ((dc >= 0.0) != (dn >= 0.0)) {
+        // Only an edge that truly crosses the line gets a new vertex: a corner lying on the line is kept as it
+        // is, where an inclusive test would add a copy of it and a needless sliver triangle.
+        if ((dc > 0.0 && dn < 0.0) || (dc < 0.0 && dn > 0.0)) {
             double t = dc / (dc - dn);
             ClipVertex v{cur.position.lerp(nxt.position, t), cur.uv.lerp(nxt.uv, t)};
             // The crossing lies on the cell edge exactly, so neighbouring cells meet without a hairline.
@@ -183,7 +188,41 @@ struct StrokeJoint {
     bool outer_left = false;
 };
 
-Canvas::Canvas(DrawList& list, const RecordContext& context) : list_(list), context_(context) {}
+struct CanvasScratch {
+    std::vector<GlyphPlacement> glyphs;
+    std::vector<Vector2> points;
+    std::vector<std::uint32_t> indices;
+    std::vector<std::uint32_t> triangles;
+    std::vector<Vector2> arc;
+    std::vector<Vector2> dirs;
+    std::vector<double> lengths;
+    std::vector<StrokeJoint> joints;
+    std::vector<std::uint32_t> stroke_indices;
+};
+
+namespace {
+
+// A canvas lives for one recording, and a world paint is recorded every frame on phones: the buffers it
+// works in are handed from one canvas to the next instead of being grown afresh each time. Recording runs on
+// the main thread; a canvas made while another records (rare) gets a set of its own.
+std::vector<std::unique_ptr<CanvasScratch>>& spare_scratch() {
+    thread_local std::vector<std::unique_ptr<CanvasScratch>> spare;
+    return spare;
+}
+
+} // namespace
+
+Canvas::Canvas(DrawList& list, const RecordContext& context) : list_(list), context_(context) {
+    auto& spare = spare_scratch();
+    if (spare.empty()) {
+        scratch_ = std::make_unique<CanvasScratch>();
+    } else {
+        scratch_ = std::move(spare.back());
+        spare.pop_back();
+    }
+}
+
+Canvas::~Canvas() { spare_scratch().push_back(std::move(scratch_)); }
 
 void Canvas::draw_set_transform(Vector2 origin, double rotation, Vector2 scale) {
     transform_ = Transform2D::from_parts(origin, rotation, scale);
@@ -219,10 +258,8 @@ double Canvas::screen_scale() const {
 
 // --- Strokes -------------------------------------------------------------------------------------------------
 
-Canvas::~Canvas() = default;
-
 void Canvas::stroke(std::span<const Vector2> input, Color color, double width, bool antialiased) {
-    std::vector<Vector2>& pts = point_scratch_;
+    std::vector<Vector2>& pts = scratch_->points;
     pts.clear();
     for (Vector2 p : input) {
         if (!p.is_finite()) continue;
@@ -240,8 +277,8 @@ void Canvas::stroke(std::span<const Vector2> input, Color color, double width, b
     const std::size_t segments = closed ? n : n - 1;
 
     // Segment s runs from point s to point s + 1 (wrapping when closed).
-    std::vector<Vector2>& dirs = dir_scratch_;
-    std::vector<double>& lengths = length_scratch_;
+    std::vector<Vector2>& dirs = scratch_->dirs;
+    std::vector<double>& lengths = scratch_->lengths;
     dirs.resize(n);
     lengths.resize(n);
     for (std::size_t s = 0; s < n; ++s) {
@@ -306,10 +343,10 @@ void Canvas::stroke(std::span<const Vector2> input, Color color, double width, b
     e.use(nullptr);
     const Color clear = transparent_of(color);
     const int rings = feather > 0.0 ? 2 : 1;
-    std::vector<StrokeJoint>& joints = joint_scratch_;
+    std::vector<StrokeJoint>& joints = scratch_->joints;
     joints.resize(n * std::size_t(rings));
     // Per joint and ring: the vertices of start left, start right, end left, end right.
-    std::vector<std::uint32_t>& ids = stroke_index_scratch_;
+    std::vector<std::uint32_t>& ids = scratch_->stroke_indices;
     ids.resize(n * std::size_t(rings) * 4);
     for (int ring = 0; ring < rings; ++ring) {
         double h = ring == 0 ? half : half + feather;
@@ -395,7 +432,7 @@ void Canvas::draw_arc(Vector2 center, double radius, double start_angle, double 
     command.width = width;
     command.antialiased = antialiased;
     if (point_count >= 2 && radius > 0.0 && std::isfinite(radius)) {
-        std::vector<Vector2>& arc = arc_scratch_;
+        std::vector<Vector2>& arc = scratch_->arc;
         arc.clear();
         double span = end_angle - start_angle;
         bool full = std::fabs(span) >= TAU - 1e-9;
@@ -482,8 +519,8 @@ void Canvas::draw_colored_polygon(std::span<const Vector2> points, Color color) 
     DrawCommand& command = begin_command(DrawCommandKind::ColoredPolygon, color);
     command.first_point = store_points(points);
     command.point_count = std::uint32_t(points.size());
-    std::vector<std::uint32_t>& triangles = triangle_scratch_;
-    ear_clip(points, index_scratch_, triangles);
+    std::vector<std::uint32_t>& triangles = scratch_->triangles;
+    ear_clip(points, scratch_->indices, triangles);
     if (!triangles.empty()) {
         Emitter e(list_.vertices_, list_.indices_, list_.batches_, transform_);
         e.use(nullptr);
@@ -526,8 +563,8 @@ void Canvas::draw_colored_triangles(std::span<const Vector2> points, std::span<c
 void Canvas::textured_polygon(std::span<const Vector2> points, std::span<const Vector2> uvs, const TextureRef& texture,
                               Color modulate, bool repeat) {
     if (points.size() < 3 || uvs.size() < points.size()) return;
-    std::vector<std::uint32_t>& triangles = triangle_scratch_;
-    ear_clip(points, index_scratch_, triangles);
+    std::vector<std::uint32_t>& triangles = scratch_->triangles;
+    ear_clip(points, scratch_->indices, triangles);
     if (triangles.empty()) return;
 
     const double tw = std::max(1, texture->get_width()), th = std::max(1, texture->get_height());
@@ -591,12 +628,19 @@ void Canvas::textured_polygon(std::span<const Vector2> points, std::span<const V
             tlo = {std::min(tlo.x, uvs[idx].x), std::min(tlo.y, uvs[idx].y)};
             thi = {std::max(thi.x, uvs[idx].x), std::max(thi.y, uvs[idx].y)};
         }
-        long i0 = long(std::floor(tlo.x)), i1 = std::max(i0 + 1, long(std::ceil(thi.x)));
-        long j0 = long(std::floor(tlo.y)), j1 = std::max(j0 + 1, long(std::ceil(thi.y)));
+        // UVs that miss an integer by rounding noise would otherwise open a cell for a sliver nobody sees.
+        long i0 = long(std::floor(tlo.x + EDGE)), i1 = std::max(i0 + 1, long(std::ceil(thi.x - EDGE)));
         for (long i = i0; i < i1; ++i) {
             int n = clip_polygon(tri, int(piece_size), tmp, 0, double(i), 1.0);
             n = clip_polygon(tmp, n, strip, 0, double(i + 1), -1.0);
             if (n < 3) continue;
+            // Only the rows this column's strip reaches: a long quad turned off the axes crosses few of them.
+            double vlo = strip[0].uv.y, vhi = strip[0].uv.y;
+            for (int q = 1; q < n; ++q) {
+                vlo = std::min(vlo, strip[q].uv.y);
+                vhi = std::max(vhi, strip[q].uv.y);
+            }
+            long j0 = long(std::floor(vlo + EDGE)), j1 = std::max(j0 + 1, long(std::ceil(vhi - EDGE)));
             for (long j = j0; j < j1; ++j) {
                 int m = clip_polygon(strip, n, tmp, 1, double(j), 1.0);
                 m = clip_polygon(tmp, m, cell, 1, double(j + 1), -1.0);
@@ -699,7 +743,11 @@ void Canvas::text_command(const Font& font, Vector2 baseline, std::string_view t
     DrawCommand& command = begin_command(DrawCommandKind::String, color);
     command.font = &font;
     command.rect = Rect2{baseline, {}};
-    command.text = std::string(text);
+    if (text.size() > std::string().capacity() && !list_.spare_text_.empty()) {
+        command.text = std::move(list_.spare_text_.back());
+        list_.spare_text_.pop_back();
+    }
+    command.text.assign(text);
     command.font_size = font_size;
     command.outline_size = outline_size;
     command.align = int(align);
@@ -720,14 +768,15 @@ void Canvas::text_command(const Font& font, Vector2 baseline, std::string_view t
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        font.layout_line(text.substr(start, end - start), font_size, glyph_scratch_);
-        double line_width = glyph_scratch_.empty() ? 0.0 : glyph_scratch_.back().x + glyph_scratch_.back().advance;
+        font.layout_line(text.substr(start, end - start), font_size, scratch_->glyphs);
+        double line_width =
+                scratch_->glyphs.empty() ? 0.0 : scratch_->glyphs.back().x + scratch_->glyphs.back().advance;
         double x = baseline.x;
         if (max_width > 0.0 && line_width < max_width) {
             if (align == HorizontalAlignment::Center) x += (max_width - line_width) * 0.5;
             if (align == HorizontalAlignment::Right) x += max_width - line_width;
         }
-        for (const GlyphPlacement& g : glyph_scratch_) {
+        for (const GlyphPlacement& g : scratch_->glyphs) {
             if (max_width > 0.0 && g.x + g.advance > max_width + 1e-6) break;
             const AtlasGlyph& ag = font.get_atlas_glyph(g.code_point, g.fallback, font_size, outline_size, raster);
             if (ag.page < 0 || ag.width <= 0 || ag.height <= 0) continue;

@@ -8,7 +8,6 @@
 #include <memory>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/color.h"
 #include "engine/core/rect2.h"
@@ -22,7 +21,7 @@
 namespace engine {
 
 class StyleBox;
-struct StrokeJoint;
+struct CanvasScratch;
 
 class Canvas {
 public:
@@ -83,15 +82,8 @@ private:
     DrawList& list_;
     RecordContext context_;
     Transform2D transform_;
-    std::vector<GlyphPlacement> glyph_scratch_;
-    std::vector<Vector2> point_scratch_;
-    std::vector<std::uint32_t> index_scratch_;
-    std::vector<std::uint32_t> triangle_scratch_;
-    std::vector<Vector2> arc_scratch_;
-    std::vector<Vector2> dir_scratch_;
-    std::vector<double> length_scratch_;
-    std::vector<StrokeJoint> joint_scratch_;
-    std::vector<std::uint32_t> stroke_index_scratch_;
+    // Working buffers, borrowed for the canvas's life from a set kept between recordings.
+    std::unique_ptr<CanvasScratch> scratch_;
 };
 
 } // namespace engine

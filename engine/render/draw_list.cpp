@@ -1,6 +1,7 @@
 #include "engine/render/draw_list.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/render/mesh.h"
 
@@ -8,6 +9,9 @@ namespace engine {
 
 void DrawList::clear() {
     // clear() keeps the capacity: a list repainted 20 times a second settles into its size and stops allocating.
+    for (DrawCommand& command : commands_) {
+        if (command.text.capacity() > std::string().capacity()) spare_text_.push_back(std::move(command.text));
+    }
     commands_.clear();
     point_pool_.clear();
     vertices_.clear();

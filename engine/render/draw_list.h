@@ -131,6 +131,8 @@ private:
     std::vector<DrawVertex> vertices_;
     std::vector<std::uint32_t> indices_;
     std::vector<DrawBatch> batches_;
+    // Heap buffers of the last recording's long texts, for the next recording's to reuse.
+    std::vector<std::string> spare_text_;
 };
 
 } // namespace engine

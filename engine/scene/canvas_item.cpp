@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "engine/render/canvas.h"
 #include "engine/scene/canvas_layer.h"
@@ -35,11 +37,16 @@ void CanvasItem::propagate_visibility_changed() {
     if (!self->node) return;
     visibility_changed.emit();
     if (!self->node) return;
-    for (Node* child : get_children()) {
-        if (child->kind_ != Kind::CanvasItem) continue;
+    std::vector<std::shared_ptr<const NodeLink>> children;
+    children.reserve(std::size_t(get_child_count()));
+    for (int i = 0; i < get_child_count(); ++i) children.push_back(get_child(i)->get_link());
+    for (const auto& link : children) {
+        // A handler earlier in the walk may have freed or moved it.
+        Node* child = link->node;
+        if (!child || child->get_parent() != this || child->kind_ != Kind::CanvasItem) continue;
         auto* item = static_cast<CanvasItem*>(child);
         // A hidden child stays hidden whatever its parent does.
-        if (item->visible_ && item->get_parent() == this) item->propagate_visibility_changed();
+        if (item->visible_) item->propagate_visibility_changed();
         if (!self->node) return;
     }
 }
@@ -84,6 +91,7 @@ bool CanvasItem::is_texture_repeat_enabled() const {
 
 void CanvasItem::set_draw_delegate(DrawDelegate delegate) {
     draw_delegate_ = std::move(delegate);
+    ++delegate_version_;
     queue_redraw();
 }
 
@@ -176,8 +184,13 @@ void CanvasItem::record() {
     std::shared_ptr<const NodeLink> self = get_link();
     draw(canvas);
     if (self->node && draw_delegate_) {
-        DrawDelegate delegate = draw_delegate_;
+        // Held aside while it runs, so it may replace itself; moved rather than copied, since a copy of a
+        // large capture allocates on every recording.
+        DrawDelegate delegate = std::move(draw_delegate_);
+        draw_delegate_ = nullptr;
+        const std::uint64_t version = delegate_version_;
         delegate(canvas);
+        if (self->node && delegate_version_ == version) draw_delegate_ = std::move(delegate);
     }
 }
 

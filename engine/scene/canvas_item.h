@@ -138,6 +138,7 @@ private:
     Color modulate_;
     Color self_modulate_;
     std::uint64_t draw_count_ = 0;
+    std::uint64_t delegate_version_ = 0;
     int z_index_ = 0;
     TextureFilter texture_filter_ = TextureFilter::Inherit;
     TextureRepeat texture_repeat_ = TextureRepeat::Inherit;

@@ -242,6 +242,8 @@ void Node::propagate_enter_tree(SceneTree* tree) {
     tree_ = tree;
     tree->register_node(this);
     if (!tweens_.empty()) tree->register_tween_owner(this);
+    // Freed while outside a tree (or taken out after queue_free): now the tree owns it, it goes at frame end.
+    if (queued_for_deletion_) tree->queue_node_for_deletion(this);
     enter_tree_internal();
     enter_tree();
     if (!self->node || tree_ != tree) return;
@@ -292,7 +294,10 @@ void Node::propagate_exit_tree() {
 }
 
 void Node::propagate_predelete() {
-    for (auto& child : children_) child->propagate_predelete();
+    // A notice may free nodes of this very subtree (an effect taking its marker with it).
+    for (const auto& link : child_links(children_)) {
+        if (link->node && link->node->parent_ == this) link->node->propagate_predelete();
+    }
     notification(Notification::Predelete);
 }
 

@@ -108,7 +108,8 @@ public:
     }
 
     // The node stays in the tree, in its parent's child count and on screen until the frame's deletion step.
-    // Outside a tree it is only marked: whoever owns a detached node decides (SceneTree::queue_delete).
+    // Outside a tree it is only marked: whoever owns a detached node decides (SceneTree::queue_delete), and
+    // once it enters a tree it goes at that frame's deletion step.
     void queue_free();
     bool is_queued_for_deletion() const { return queued_for_deletion_; }
 

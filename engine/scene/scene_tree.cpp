@@ -139,9 +139,9 @@ void SceneTree::delete_queued() {
 void SceneTree::repaint() {
     if (finished_) return;
     for (std::size_t i = 0; i < repaint_hooks_.size(); ++i) {
-        // Copied: a hook may remove itself or add others.
-        std::function<void()> hook = repaint_hooks_[i].fn;
-        hook();
+        // Held: a hook may remove itself or add others.
+        std::shared_ptr<const std::function<void()>> hook = repaint_hooks_[i].fn;
+        (*hook)();
     }
     redraw_scratch_.clear();
     std::swap(redraw_scratch_, redraw_queue_);
@@ -192,8 +192,9 @@ void SceneTree::adopt_gui_router(std::unique_ptr<GuiInputRouter> router) {
 }
 
 SceneTree::HookId SceneTree::add_pre_repaint_hook(std::function<void()> hook) {
+    if (!hook) return 0;
     HookId id = next_hook_id_++;
-    repaint_hooks_.push_back(RepaintHook{id, std::move(hook)});
+    repaint_hooks_.push_back(RepaintHook{id, std::make_shared<const std::function<void()>>(std::move(hook))});
     return id;
 }
 

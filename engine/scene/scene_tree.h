@@ -130,7 +130,8 @@ private:
     };
     struct RepaintHook {
         HookId id = 0;
-        std::function<void()> fn;
+        // Shared, so the repaint step can hold a hook that removes itself without copying its capture.
+        std::shared_ptr<const std::function<void()>> fn;
     };
 
     void register_node(Node* node);

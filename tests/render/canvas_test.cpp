@@ -123,6 +123,41 @@ TEST_F(CanvasRecordingTest, RepeatingPolygonCoversEveryTextureCellExactlyOnce) {
     }
 }
 
+TEST_F(CanvasRecordingTest, RepeatingPolygonGivesEachCellOnePieceWithoutCopiesOfCornersOnCellLines) {
+    struct Case {
+        const char* name;
+        std::vector<Vector2> uvs; // over points scaled by 16 texels
+        std::size_t vertices;
+        std::size_t triangles;
+    };
+    const double noise = 1e-12;
+    const Case cases[] = {
+            {"a square over four cells", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}, 16, 8},
+            {"a triangle whose corners lie on cell lines", {{0, 0}, {2, 0}, {0, 2}}, 10, 4},
+            {"a diamond with a corner on every outer edge", {{1, 0}, {2, 1}, {1, 2}, {0, 1}}, 12, 4},
+            {"a square a rounding error past its cells",
+             {{-noise, -noise}, {2 + noise, -noise}, {2 + noise, 2 + noise}, {-noise, 2 + noise}},
+             16,
+             8},
+    };
+    context.repeat = true;
+    for (const Case& test : cases) {
+        DrawList cut;
+        Canvas canvas(cut, context);
+        std::vector<Vector2> points;
+        for (Vector2 uv : test.uvs) points.push_back(uv * 16.0);
+        canvas.draw_polygon(points, test.uvs, checker_texture(16, 16));
+        EXPECT_EQ(cut.vertices().size(), test.vertices) << test.name;
+        EXPECT_EQ(cut.indices().size(), test.triangles * 3) << test.name;
+        double sum = 0.0;
+        for (const Triangle& t : triangles_of(cut, cut.commands().back())) {
+            EXPECT_GT(t.area(), 1.0) << test.name << ": a sliver";
+            sum += t.area();
+        }
+        EXPECT_NEAR(sum, polygon_area(points), 1e-6) << test.name;
+    }
+}
+
 TEST_F(CanvasRecordingTest, RepeatingConcavePolygonIsCutPieceByPiece) {
     context.repeat = true;
     Canvas canvas(list, context);

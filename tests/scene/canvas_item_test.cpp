@@ -166,6 +166,43 @@ TEST_F(CanvasTest, AHiddenItemKeepsItsRequestUntilItShowsAgain) {
     EXPECT_EQ(fish->get_draw_count(), 1u);
 }
 
+// Counts the visibility notices a control would react to (dropping focus and hover when hidden).
+class NoticedBox : public BoxItem {
+public:
+    using BoxItem::BoxItem;
+    int visibility_notices = 0;
+
+protected:
+    void notification(engine::Notification what) override {
+        if (what == engine::Notification::VisibilityChanged) ++visibility_notices;
+    }
+};
+
+TEST_F(CanvasTest, ALayerShownAgainPaintsAndNotifiesItsItemsWhereverTheyHang) {
+    struct Case {
+        const char* name;
+        int plain_nodes_between;
+    };
+    const Case cases[] = {{"directly in the layer", 0}, {"below a plain node", 1}, {"below two plain nodes", 2}};
+    for (const Case& test : cases) {
+        auto* layer = tree.get_root()->add_child(std::make_unique<CanvasLayer>("Hud"));
+        Node* parent = layer;
+        for (int k = 0; k < test.plain_nodes_between; ++k) parent = parent->add_child(std::make_unique<Node>("Group"));
+        auto* label = parent->add_child(std::make_unique<NoticedBox>("Label"));
+        layer->hide();
+        tree.step(0.0);
+        EXPECT_EQ(label->get_draw_count(), 0u) << test.name;
+        EXPECT_FALSE(label->is_visible_in_tree()) << test.name;
+        EXPECT_EQ(label->visibility_notices, 1) << test.name;
+
+        layer->show();
+        tree.step(0.0);
+        EXPECT_EQ(label->get_draw_count(), 1u) << test.name;
+        EXPECT_EQ(label->visibility_notices, 2) << test.name;
+        tree.get_root()->remove_child(layer);
+    }
+}
+
 TEST_F(CanvasTest, ADrawDelegatePaintsIntoTheItemsOwnList) {
     auto* scene = tree.get_root()->add_child(std::make_unique<Node2D>("Scene"));
     int paints = 0;

@@ -197,6 +197,65 @@ TEST_F(NodeTreeTest, ADetachedNodeHandedToTheTreeIsDeletedAtTheFrameEnd) {
     EXPECT_FALSE(ref.is_valid());
 }
 
+TEST_F(NodeTreeTest, AFreedNodeOutsideTheTreeIsDeletedOnceItIsInOne) {
+    struct Case {
+        const char* name;
+        bool freed_in_tree_then_taken_out;
+    };
+    const Case cases[] = {{"freed before it ever entered", false}, {"freed, taken out, put back", true}};
+    for (const Case& test : cases) {
+        std::unique_ptr<Node> fish = detached("Fish");
+        NodeRef<Node> ref(fish.get());
+        if (test.freed_in_tree_then_taken_out) {
+            Node* raw = tree.get_root()->add_child(std::move(fish));
+            raw->queue_free();
+            fish = tree.get_root()->remove_child(raw);
+            tree.step(0.0);
+            // Whoever took it out owns it meanwhile.
+            EXPECT_TRUE(ref.is_valid()) << test.name;
+        } else {
+            fish->queue_free();
+            tree.step(0.0);
+        }
+        tree.get_root()->add_child(std::move(fish));
+        EXPECT_TRUE(ref.is_valid()) << test.name;
+        tree.step(0.0);
+        EXPECT_FALSE(ref.is_valid()) << test.name;
+        EXPECT_EQ(tree.get_root()->get_child_count(), 0) << test.name;
+    }
+}
+
+// Frees a sibling from its predelete notice, as an effect that takes its marker with it does.
+class SiblingFreer : public Node {
+public:
+    using Node::Node;
+    Node* sibling = nullptr;
+
+protected:
+    void notification(engine::Notification what) override {
+        if (what == engine::Notification::Predelete && sibling && sibling->get_parent()) {
+            (void)sibling->get_parent()->remove_child(sibling);
+        }
+    }
+};
+
+TEST_F(NodeTreeTest, APredeleteHandlerMayFreeASiblingOfTheSameSubtree) {
+    JournalNode* scene = make(tree.get_root(), "Scene");
+    auto* effect = scene->add_child(std::make_unique<SiblingFreer>("Effect"));
+    JournalNode* marker = make(scene, "Marker");
+    make(scene, "Last");
+    effect->sibling = marker;
+    journal.clear();
+
+    scene->queue_free();
+    tree.step(0.0);
+
+    EXPECT_EQ(tree.get_root()->get_child_count(), 0);
+    // The marker went at once, inside the effect's notice; the walk goes on with the children still there.
+    EXPECT_EQ(journal, (Journal{"Scene:process", "Marker:process", "Last:process", "Last:exit", "Marker:exit",
+                                "Scene:exit", "Last:predelete", "Scene:predelete"}));
+}
+
 TEST_F(NodeTreeTest, NodeAddedFiresForEveryNodeEnteringTheTree) {
     std::vector<std::string> added;
     tree.node_added.connect([&](Node* node) { added.push_back(node->get_name()); });

@@ -1,0 +1,170 @@
+// The world paint is recorded every frame on phones: once its buffers have grown, recording it again, stepping
+// the frame and replaying it must not touch the heap. Every allocation of this test binary goes through the
+// counting operator new below; it only counts while a test asks it to.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <new>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "engine/render/canvas.h"
+#include "engine/render/font.h"
+#include "engine/render/geometry_builder.h"
+#include "engine/render/texture.h"
+#include "engine/scene/node_2d.h"
+#include "engine/scene/scene_tree.h"
+#include "engine/scene/viewport.h"
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+// Counts what `work` allocates.
+long allocations_during(const std::function<void()>& work) {
+    allocations = 0;
+    counting = true;
+    work();
+    counting = false;
+    return allocations;
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    if (counting) ++allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace engine;
+
+namespace {
+
+constexpr double PI = std::numbers::pi;
+
+struct PaintCase {
+    const char* name;
+    std::function<void(Canvas&)> paint;
+};
+
+class PaintAllocationTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { font = Font::load_default(); }
+    static void TearDownTestSuite() { font.reset(); }
+
+    static std::shared_ptr<Font> font;
+    TextureRef water = Texture::from_pixels(32, 32, std::vector<std::uint8_t>(32 * 32 * 4, 200), "water");
+};
+
+std::shared_ptr<Font> PaintAllocationTest::font;
+
+} // namespace
+
+TEST_F(PaintAllocationTest, RecordingAWarmPaintAgainAllocatesNothing) {
+    const Vector2 quad[] = {{-300, 100}, {900, 500}, {900, 700}, {-300, 300}};
+    const Vector2 crown[] = {{0, 40}, {0, 0}, {15, 25}, {30, 0}, {45, 25}, {60, 0}, {60, 40}};
+    const Vector2 ribbon[] = {{0, 0}, {20, 6}, {40, -3}, {60, 8}, {80, 0}, {100, 5}};
+    const std::string label = "河流清澈，鱼群洄游 +1,280 金币"; // well past any short-string buffer
+    const PaintCase cases[] = {
+            {"repeating water",
+             [&](Canvas& c) {
+                 Vector2 uv[4];
+                 for (int k = 0; k < 4; ++k) uv[k] = quad[k] * 0.03;
+                 c.draw_polygon(quad, uv, water, Color{1, 1, 1, 0.3f});
+             }},
+            {"tiled and plain pictures",
+             [&](Canvas& c) {
+                 c.draw_texture_rect(water, Rect2{0, 0, 100, 40}, true);
+                 c.draw_texture_rect_region(water, Rect2{0, 0, 20, 20}, Rect2{0, 0, 16, 16});
+             }},
+            {"discs, rings and arcs",
+             [&](Canvas& c) {
+                 for (int i = 0; i < 20; ++i) {
+                     c.draw_circle({i * 10.0, 0}, 2.0 + i, colors::WHITE, i % 2 == 0);
+                     c.draw_arc({i * 10.0, 0}, 12, 0.0, i % 2 ? PI : 2 * PI, 16, colors::WHITE, 2.0, i % 3 == 0);
+                 }
+             }},
+            {"strokes under turned transforms",
+             [&](Canvas& c) {
+                 for (int i = 0; i < 20; ++i) {
+                     c.draw_set_transform({i * 30.0, 50}, i * 0.2, {1.0, 0.6});
+                     c.draw_polyline(ribbon, colors::WHITE, 3.0, i % 2 == 0);
+                     c.draw_line({0, 0}, {30, 4}, colors::WHITE, 2.0);
+                     c.draw_rect(Rect2{0, 0, 8, 8}, colors::WHITE, false, 1.5);
+                 }
+             }},
+            {"polygons",
+             [&](Canvas& c) {
+                 c.draw_colored_polygon(crown, Color{1, 0.8f, 0.2f, 1});
+             }},
+            {"long labels with outlines",
+             [&](Canvas& c) {
+                 if (!font) return;
+                 for (int i = 0; i < 10; ++i) {
+                     c.draw_string_outline(*font, {0, i * 20.0}, label, HorizontalAlignment::Left, -1, 16, 4,
+                                           colors::BLACK);
+                     c.draw_string(*font, {0, i * 20.0}, label, HorizontalAlignment::Left, -1, 16, colors::WHITE);
+                 }
+             }},
+    };
+    for (const PaintCase& test : cases) {
+        DrawList list;
+        const RecordContext context{true, TextureFilter::Nearest, 1.0};
+        auto record = [&] {
+            list.clear();
+            Canvas canvas(list, context);
+            test.paint(canvas);
+        };
+        record();
+        record();
+        EXPECT_EQ(allocations_during([&] {
+                      for (int k = 0; k < 3; ++k) record();
+                  }),
+                  0)
+                << test.name;
+        EXPECT_FALSE(list.empty()) << test.name;
+    }
+}
+
+TEST_F(PaintAllocationTest, AFrameThatRepaintsTheWorldAllocatesNothingOnceWarm) {
+    SceneTree tree;
+    auto* world = tree.get_root()->make_child<Node2D>("World");
+    // Captures larger than any small-function buffer, as a scene's painter and layout hook have.
+    const std::vector<Vector2> ribbon = {{0, 0}, {20, 6}, {40, -3}, {60, 8}};
+    const double scale = 1.5, offset = 3.0, tilt = 0.2;
+    world->set_draw_delegate([ribbon, scale, offset, tilt](Canvas& canvas) {
+        canvas.draw_set_transform({offset, offset}, tilt, {scale, scale});
+        canvas.draw_polyline(ribbon, colors::WHITE, 2.0);
+        canvas.draw_circle({10, 10}, 5, colors::WHITE);
+    });
+    int layouts = 0;
+    tree.add_pre_repaint_hook([&layouts, ribbon, scale, offset] { layouts += int(ribbon.size() + scale + offset); });
+    RenderQueue queue;
+    GeometryBuilder builder;
+    auto frame = [&] {
+        world->queue_redraw();
+        tree.step(1.0 / 60.0);
+        queue.clear();
+        tree.collect_render_queue(queue);
+        builder.build(queue);
+    };
+    frame();
+    frame();
+    const std::uint64_t draws = world->get_draw_count();
+
+    EXPECT_EQ(allocations_during([&] {
+                  for (int k = 0; k < 3; ++k) frame();
+              }),
+              0);
+    EXPECT_EQ(world->get_draw_count(), draws + 3);
+    EXPECT_FALSE(builder.vertices().empty());
+}
