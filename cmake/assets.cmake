@@ -60,6 +60,12 @@ file(GLOB_RECURSE velmora_svg_sources CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURC
      ${PROJECT_SOURCE_DIR}/assets/*.svg)
 set(velmora_svg_kept ui/fish_crown.svg ui/ad_video.svg audio/river/slider_thumb.svg)
 foreach(relative IN LISTS velmora_svg_sources)
+  # Every name the game loads is plain. Anything else is a stray file (a space, a quote, or a ';' that
+  # already split the name in two here): it is left out rather than put on a command line.
+  if(NOT relative MATCHES "^[A-Za-z0-9_./-]+\\.svg$")
+    message(WARNING "assets/${relative}: not baked; asset names use only letters, digits and _ - . /")
+    continue()
+  endif()
   set(source ${PROJECT_SOURCE_DIR}/assets/${relative})
   if(relative IN_LIST velmora_svg_kept)
     get_filename_component(kept_dir ${velmora_assets_root}/assets/${relative} DIRECTORY)

@@ -43,7 +43,7 @@ int AudioServer::get_bus_index(std::string_view name) const { return name == "Ma
 std::string AudioServer::get_bus_name(int bus) const { return bus == MASTER_BUS ? "Master" : std::string(); }
 
 void AudioServer::set_bus_volume_db(int bus, float volume_db) {
-    if (bus != MASTER_BUS || !std::isfinite(volume_db) || volume_db == master_db_) return;
+    if (bus != MASTER_BUS || !is_level_db(volume_db) || volume_db == master_db_) return;
     master_db_ = volume_db;
     apply_gains();
 }

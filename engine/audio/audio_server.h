@@ -8,6 +8,8 @@
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_stream.h"
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,6 +52,11 @@ public:
 
     // The device volume for a player at `player_db` under the master as it stands; 0 when muted.
     double mixer_volume(double player_db) const;
+    // Whether a level can be set: -inf dB is silence (what a volume slider at zero gives), while NaN
+    // and +inf are no level at all.
+    static bool is_level_db(float volume_db) {
+        return !std::isnan(volume_db) && volume_db != std::numeric_limits<float>::infinity();
+    }
 
     // Null when the file cannot be loaded.
     std::shared_ptr<AudioStream> load_stream(const std::string& path);

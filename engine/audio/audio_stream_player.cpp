@@ -2,8 +2,6 @@
 
 #include "engine/audio/audio_server.h"
 
-#include <cmath>
-
 namespace engine {
 
 AudioStreamPlayer::~AudioStreamPlayer() {
@@ -17,7 +15,7 @@ void AudioStreamPlayer::set_stream(std::shared_ptr<AudioStream> stream) {
 }
 
 void AudioStreamPlayer::set_volume_db(float volume_db) {
-    if (!std::isfinite(volume_db) || volume_db == volume_db_) return;
+    if (!AudioServer::is_level_db(volume_db) || volume_db == volume_db_) return;
     volume_db_ = volume_db;
     apply_gain();
 }

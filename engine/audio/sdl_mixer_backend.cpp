@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <unordered_map>
 
 namespace engine {
@@ -52,7 +53,7 @@ public:
 
     AudioHandle load_sound(const std::string& path) override {
         Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-        if (chunk == nullptr) return 0;
+        if (chunk == nullptr) return refused(path);
         const AudioHandle handle = next_handle_++;
         chunks_.emplace(handle, chunk);
         return handle;
@@ -84,7 +85,7 @@ public:
 
     AudioHandle load_music(const std::string& path) override {
         Mix_Music* music = Mix_LoadMUS(path.c_str());
-        if (music == nullptr) return 0;
+        if (music == nullptr) return refused(path);
         const AudioHandle handle = next_handle_++;
         tunes_.emplace(handle, music);
         return handle;
@@ -124,6 +125,12 @@ public:
     bool take_music_finished() override { return music_finished_flag.exchange(false); }
 
 private:
+    // The game goes on without the sound, so the reason is only worth a line on the console.
+    static AudioHandle refused(const std::string& path) {
+        std::fprintf(stderr, "velmora: cannot load %s: %s\n", path.c_str(), Mix_GetError());
+        return 0;
+    }
+
     std::unordered_map<AudioHandle, Mix_Chunk*> chunks_;
     std::unordered_map<AudioHandle, Mix_Music*> tunes_;
     AudioHandle next_handle_ = 1;
@@ -142,7 +149,10 @@ std::unique_ptr<AudioBackend> open_sdl_mixer_backend(std::string& error) {
         device_in_use.store(false);
         return nullptr;
     }
-    Mix_Init(MIX_INIT_MP3);
+    // Without the decoder the music and the cast sound fail to load one by one; say why once.
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
+        std::fprintf(stderr, "velmora: no MP3 decoder (%s); music stays silent\n", Mix_GetError());
+    }
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         error = Mix_GetError();
         Mix_Quit();

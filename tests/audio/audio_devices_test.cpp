@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -99,7 +98,8 @@ TEST(SoundCard, LoadsTheBakedEffectsAndMusic) {
     std::string error;
     auto card = engine::open_sdl_mixer_backend(error);
     if (!card) GTEST_SKIP() << "no audio device: " << error;
-    const std::string root = std::getenv("VELMORA_DATA_ROOT") ? std::getenv("VELMORA_DATA_ROOT") : ".";
+    // The build's data root, which may be another tree's bake rather than the working folder.
+    const std::string root = VELMORA_DATA_ROOT;
     // The cast effect is an MP3 loaded whole, like the WAVs; the tunes stream.
     for (const char* effect : {"assets/audio/river/coin.wav", "assets/audio/user/hand_net.mp3"}) {
         const engine::AudioHandle sound = card->load_sound(root + "/" + effect);

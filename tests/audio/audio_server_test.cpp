@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -102,6 +103,62 @@ TEST_F(AudioServerTest, MuteSilencesEverythingAndKeepsTheMasterLevel) {
     EXPECT_NEAR(fake->channel_gain_db(voice->channel()), -45.0, DB_TOLERANCE);
     EXPECT_NEAR(fake->channel_gain_db(late->channel()), -43.0, DB_TOLERANCE);
     EXPECT_NEAR(fake->music_gain_db(), -46.0, DB_TOLERANCE);
+}
+
+// -inf dB is what a volume slider at zero gives: it silences; NaN and +inf are no level and change nothing.
+TEST_F(AudioServerTest, MinusInfinityDbSilencesWhileNanAndPlusInfinityAreIgnored) {
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    enum class Target { Master, Voice, Music };
+    struct LevelCase {
+        float level;
+        bool silences;
+    };
+    const LevelCase levels[] = {{-INF, true}, {std::numeric_limits<float>::quiet_NaN(), false}, {INF, false}};
+    auto expect_db = [](double actual, double expected) {
+        if (std::isinf(expected)) {
+            EXPECT_EQ(actual, expected);
+        } else {
+            EXPECT_NEAR(actual, expected, DB_TOLERANCE);
+        }
+    };
+    auto voice = voice_with("coin.wav");
+    ASSERT_TRUE(server.music().load("bgm1.mp3"));
+    for (const Target target : {Target::Master, Target::Voice, Target::Music}) {
+        for (const LevelCase& c : levels) {
+            SCOPED_TRACE(testing::Message() << "target " << static_cast<int>(target) << " level " << c.level);
+            // Each case starts from audible levels, which also shows that leaving silence restores them.
+            server.set_bus_volume_db(AudioServer::MASTER_BUS, -12.0f);
+            voice->set_volume_db(-3.0f);
+            server.music().set_volume_db(-5.0f);
+            expect_db(fake->channel_gain_db(voice->channel()), -15.0);
+            expect_db(fake->music_gain_db(), -17.0);
+
+            float stored = 0.0f;
+            float before = 0.0f;
+            switch (target) {
+            case Target::Master:
+                server.set_bus_volume_db(AudioServer::MASTER_BUS, c.level);
+                stored = server.get_bus_volume_db(AudioServer::MASTER_BUS);
+                before = -12.0f;
+                break;
+            case Target::Voice:
+                voice->set_volume_db(c.level);
+                stored = voice->get_volume_db();
+                before = -3.0f;
+                break;
+            case Target::Music:
+                server.music().set_volume_db(c.level);
+                stored = server.music().get_volume_db();
+                before = -5.0f;
+                break;
+            }
+            EXPECT_EQ(stored, c.silences ? -INF : before);
+            const bool voice_silent = c.silences && target != Target::Music;
+            const bool music_silent = c.silences && target != Target::Voice;
+            expect_db(fake->channel_gain_db(voice->channel()), voice_silent ? -INF : -15.0);
+            expect_db(fake->music_gain_db(), music_silent ? -INF : -17.0);
+        }
+    }
 }
 
 TEST_F(AudioServerTest, EachVoiceOwnsOneChannelAndTheDeviceHasExactlyThatMany) {

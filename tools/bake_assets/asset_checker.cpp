@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <functional>
+#include <numeric>
 #include <set>
 
 namespace {
@@ -66,8 +67,10 @@ void check_size(const PictureRule& rule, const Image& image, std::vector<std::st
         break;
     }
     if (rule.aspect > 0.0) {
+        // Held to the pixel: a "square" tree 512 x 502 is drawn squashed, however close its ratio.
         const double aspect = static_cast<double>(w) / h;
-        if (std::abs(aspect - rule.aspect) > rule.aspect * 0.02) {
+        const bool kept = h > 0 && (std::lround(h * rule.aspect) == w || std::lround(w / rule.aspect) == h);
+        if (!kept) {
             errors.push_back(
                     fmt::format("aspect: {} is {:.3f}:1, must be {:.3f}:1", size_text(w, h), aspect, rule.aspect));
         }
@@ -185,19 +188,48 @@ namespace {
 // How different the last column (or row) is from the first, against how different neighbouring columns
 // are inside: a seam passes when it is no jump above the busier inner pairs. Sparse pictures (a few
 // glints on clear water) are judged by their busy pairs, not by the empty ones.
+//
+// The whole edge is compared first, then short stretches of it: a shape cut off at one edge spans only
+// a few pixels of a long edge and vanishes in its average. A stretch is judged only where both sides
+// are painted, since a thin stroke lying along the edge on clear ground looks exactly like a cut one;
+// where paint meets paint, the colours must carry on.
 bool seam_matches(int lines, int length, const std::function<Rgba(int line, int along)>& pixel) {
-    std::vector<double> inner;
-    inner.reserve(static_cast<std::size_t>(lines));
-    auto pair_difference = [&](int a, int b) {
-        double sum = 0.0;
-        for (int i = 0; i < length; ++i) sum += pixel_difference(pixel(a, i), pixel(b, i));
-        return sum / length;
+    std::vector<double> steps(static_cast<std::size_t>(lines) * length);
+    for (int line = 0; line < lines; ++line) {
+        const int next = (line + 1) % lines;
+        for (int i = 0; i < length; ++i) {
+            steps[static_cast<std::size_t>(line) * length + i] = pixel_difference(pixel(line, i), pixel(next, i));
+        }
+    }
+    auto stretch_matches = [&](int from, int count) {
+        std::vector<double> inner;
+        inner.reserve(static_cast<std::size_t>(lines));
+        double seam = 0.0;
+        for (int line = 0; line < lines; ++line) {
+            const auto first = steps.begin() + static_cast<std::ptrdiff_t>(line) * length + from;
+            const double mean = std::accumulate(first, first + count, 0.0) / count;
+            if (line + 1 < lines)
+                inner.push_back(mean);
+            else
+                seam = mean;
+        }
+        std::sort(inner.begin(), inner.end());
+        const double busy = inner[static_cast<std::size_t>((inner.size() - 1) * 0.95)];
+        return seam <= 2.0 * busy + 2.0;
     };
-    for (int line = 0; line + 1 < lines; ++line) inner.push_back(pair_difference(line, line + 1));
-    const double seam = pair_difference(lines - 1, 0);
-    std::sort(inner.begin(), inner.end());
-    const double busy = inner[static_cast<std::size_t>((inner.size() - 1) * 0.95)];
-    return seam <= 2.0 * busy + 2.0;
+    auto both_sides_painted = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i) {
+            if (!painted(pixel(lines - 1, i)) || !painted(pixel(0, i))) return false;
+        }
+        return true;
+    };
+    if (!stretch_matches(0, length)) return false;
+    const int stretch = std::clamp(length / 16, 2, 16);
+    for (int from = 0;; from += std::max(1, stretch / 2)) {
+        from = std::min(from, length - stretch);
+        if (both_sides_painted(from, stretch) && !stretch_matches(from, stretch)) return false;
+        if (from + stretch >= length) return true;
+    }
 }
 
 } // namespace
@@ -234,7 +266,80 @@ std::vector<std::string> AssetChecker::picture_failures(const PictureRule& rule,
     return errors;
 }
 
+std::optional<Mp3Summary> AssetChecker::read_mp3(const std::vector<std::uint8_t>& bytes) {
+    static constexpr int KBPS[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    static constexpr int RATES[4] = {44100, 48000, 32000, 0};
+    std::size_t at = 0;
+    if (bytes.size() >= 10 && bytes[0] == 'I' && bytes[1] == 'D' && bytes[2] == '3') {
+        const std::size_t tag = (std::size_t{bytes[6]} & 0x7f) << 21 | (std::size_t{bytes[7]} & 0x7f) << 14 |
+                                (std::size_t{bytes[8]} & 0x7f) << 7 | (std::size_t{bytes[9]} & 0x7f);
+        at = 10 + tag + ((bytes[5] & 0x10) != 0 ? 10 : 0);
+    }
+    Mp3Summary summary;
+    int frames = 0;
+    while (at + 4 <= bytes.size()) {
+        if (bytes[at] == 'T' && bytes[at + 1] == 'A' && bytes[at + 2] == 'G') break;
+        const std::uint8_t b1 = bytes[at + 1], b2 = bytes[at + 2], b3 = bytes[at + 3];
+        const bool mpeg1_layer3 = bytes[at] == 0xff && (b1 & 0xfe) == 0xfa;
+        const int kbps = KBPS[b2 >> 4], rate = RATES[(b2 >> 2) & 3];
+        if (!mpeg1_layer3 || kbps == 0 || rate == 0) return std::nullopt;
+        const int channels = (b3 >> 6) == 3 ? 1 : 2;
+        if (frames == 0) {
+            summary.sample_rate = rate;
+            summary.channels = channels;
+        } else if (rate != summary.sample_rate || channels != summary.channels) {
+            return std::nullopt;
+        }
+        const std::size_t length = 144000u * kbps / rate + ((b2 >> 1) & 1);
+        if (at + length > bytes.size()) return std::nullopt;
+        // The encoder's info frame at the start carries no sound.
+        const std::size_t info = at + 4 + (channels == 1 ? 17 : 32);
+        const bool info_frame = frames == 0 && info + 4 <= bytes.size() &&
+                                (std::equal(bytes.begin() + info, bytes.begin() + info + 4, "Xing") ||
+                                 std::equal(bytes.begin() + info, bytes.begin() + info + 4, "Info"));
+        if (!info_frame) summary.seconds += 1152.0 / rate;
+        ++frames;
+        at += length;
+    }
+    if (frames == 0 || summary.seconds == 0.0) return std::nullopt;
+    return summary;
+}
+
 namespace {
+
+std::optional<std::vector<std::uint8_t>> read_bytes(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) return std::nullopt;
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t block[65536];
+    std::size_t count = 0;
+    while ((count = std::fread(block, 1, sizeof block, file)) > 0) bytes.insert(bytes.end(), block, block + count);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) return std::nullopt;
+    return bytes;
+}
+
+// The game loads the cast sound whole and streams the tunes; both must be 44.1 kHz MPEG audio.
+void check_mp3(const std::string& root, const std::string& relative, int channels, CheckReport& report,
+               const std::function<void(const Mp3Summary&)>& check_length) {
+    const std::optional<std::vector<std::uint8_t>> bytes = read_bytes(root + "/" + relative);
+    if (!bytes) {
+        report.errors.push_back(relative + ": mp3: cannot be read");
+        return;
+    }
+    const std::optional<Mp3Summary> mp3 = AssetChecker::read_mp3(*bytes);
+    if (!mp3) {
+        report.errors.push_back(relative + ": mp3: not a whole MPEG-1 Layer III stream");
+        return;
+    }
+    if (mp3->sample_rate != 44100 || mp3->channels != channels) {
+        report.errors.push_back(fmt::format("{}: format: {} Hz, {} channels, must be 44100 Hz {}", relative,
+                                            mp3->sample_rate, mp3->channels, channels == 1 ? "mono" : "stereo"));
+        return;
+    }
+    check_length(*mp3);
+}
 
 void check_sound(const std::string& root, const SoundRule& rule, CheckReport& report) {
     const std::string path = root + "/" + rule.path;
@@ -244,7 +349,13 @@ void check_sound(const std::string& root, const SoundRule& rule, CheckReport& re
     }
     ++report.checked;
     if (rule.mp3) {
-        if (std::filesystem::file_size(path) < 1000) report.errors.push_back(rule.path + ": mp3: implausibly small");
+        check_mp3(root, rule.path, 1, report, [&](const Mp3Summary& mp3) {
+            // The encoder pads a frame or two at each end.
+            if (std::abs(mp3.seconds - rule.seconds) > std::max(0.08, rule.seconds * 0.15)) {
+                report.warnings.push_back(fmt::format("{}: length {:.3f} s differs from the listed {:.2f} s", rule.path,
+                                                      mp3.seconds, rule.seconds));
+            }
+        });
         return;
     }
     SDL_AudioSpec spec;
@@ -257,8 +368,9 @@ void check_sound(const std::string& root, const SoundRule& rule, CheckReport& re
     const auto* samples = reinterpret_cast<const Sint16*>(buffer);
     const std::size_t count = length / 2;
     if (spec.freq != 44100 || spec.channels != 1 || spec.format != AUDIO_S16LSB) {
-        report.errors.push_back(fmt::format("{}: format: {} Hz, {} channels, must be 44100 Hz 16-bit mono", rule.path,
-                                            spec.freq, spec.channels));
+        report.errors.push_back(fmt::format("{}: format: {} Hz, {}-bit{}, {} channels, must be 44100 Hz 16-bit mono",
+                                            rule.path, spec.freq, SDL_AUDIO_BITSIZE(spec.format),
+                                            SDL_AUDIO_ISBIGENDIAN(spec.format) ? " big-endian" : "", spec.channels));
     } else if (count == 0) {
         report.errors.push_back(rule.path + ": wav: no samples");
     } else {
@@ -307,10 +419,18 @@ CheckReport AssetChecker::check(const std::string& root) {
     }
     for (const SoundRule& rule : AssetManifest::sounds()) check_sound(root, rule, report);
     for (const std::string& track : AssetManifest::music()) {
-        if (!std::filesystem::exists(root + "/" + track))
+        if (!std::filesystem::exists(root + "/" + track)) {
             report.errors.push_back(track + ": missing (the bake composes it)");
-        else
-            ++report.checked;
+            continue;
+        }
+        ++report.checked;
+        check_mp3(root, track, 2, report, [&](const Mp3Summary& mp3) {
+            if (mp3.seconds < AssetManifest::MUSIC_MIN_SECONDS || mp3.seconds > AssetManifest::MUSIC_MAX_SECONDS) {
+                report.errors.push_back(fmt::format("{}: length: {:.1f} s, must be {:.0f} to {:.0f} s", track,
+                                                    mp3.seconds, AssetManifest::MUSIC_MIN_SECONDS,
+                                                    AssetManifest::MUSIC_MAX_SECONDS));
+            }
+        });
     }
     for (const std::string& font : AssetManifest::fonts()) {
         if (!std::filesystem::exists(root + "/" + font))

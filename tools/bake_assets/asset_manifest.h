@@ -63,6 +63,9 @@ class AssetManifest {
 public:
     static const std::vector<PictureRule>& pictures();
     static const std::vector<SoundRule>& sounds();
+    // The tunes, stereo, each lasting between these.
     static const std::vector<std::string>& music();
+    static constexpr double MUSIC_MIN_SECONDS = 150.0;
+    static constexpr double MUSIC_MAX_SECONDS = 210.0;
     static const std::vector<std::string>& fonts();
 };

@@ -61,6 +61,9 @@ bool Image::save_png(const std::string& path) const {
     }
     std::filesystem::rename(temporary, path, error);
     saved = !error;
-    if (!saved) std::fprintf(stderr, "%s: %s\n", path.c_str(), error.message().c_str());
+    if (!saved) {
+        std::fprintf(stderr, "%s: %s\n", path.c_str(), error.message().c_str());
+        std::remove(temporary.c_str());
+    }
     return saved;
 }

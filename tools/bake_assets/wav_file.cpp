@@ -55,5 +55,6 @@ bool write_wav(const std::string& path, const std::vector<float>& samples, int c
         return false;
     }
     std::filesystem::rename(temporary, path, error);
+    if (error) std::remove(temporary.c_str());
     return !error;
 }
