@@ -24,7 +24,8 @@ inline double fposmod(double x, double m) {
     if (r != 0.0 && ((r < 0.0) != (m < 0.0))) r += m;
     // A tiny negative x rounds up to exactly m when m is added; the result must stay below m.
     if ((m > 0.0 && r >= m) || (m < 0.0 && r <= m)) r = 0.0;
-    return r;
+    // fmod keeps the sign of x, so -3 mod 3 would be -0 and print as "-0".
+    return r + 0.0;
 }
 
 inline double fract(double x) { return x - std::floor(x); }
@@ -36,11 +37,20 @@ inline double smoothstep(double from, double to, double x) {
 }
 
 // Halves go away from zero: 2.5 gives 3, -2.5 gives -3. Every price and value in the game rounds so.
-inline std::int64_t round_half_away(double x) { return static_cast<std::int64_t>(std::llround(x)); }
+// Values past the 64-bit range saturate (llround's answer there is unspecified, INT64_MIN on x86, which
+// would turn a runaway price into a huge debt); NaN gives 0.
+inline std::int64_t round_half_away(double x) {
+    constexpr double TWO_TO_63 = 9223372036854775808.0;
+    if (std::isnan(x)) return 0;
+    if (x >= TWO_TO_63) return INT64_MAX;
+    if (x < -TWO_TO_63) return INT64_MIN;
+    return static_cast<std::int64_t>(std::llround(x));
+}
 
+// The multiple of `step` nearest to x, halves away from zero as in round_half_away; never -0.
 inline double snapped(double x, double step) {
     if (step == 0.0) return x;
-    return std::floor(x / step + 0.5) * step;
+    return std::round(x / step) * step + 0.0;
 }
 
 inline bool is_equal_approx(double a, double b, double tolerance = 1e-9) {

@@ -40,7 +40,13 @@ double RandomNumberGenerator::randf() {
     return static_cast<double>(bits) * (1.0 / 9007199254740992.0);
 }
 
-double RandomNumberGenerator::randf_range(double from, double to) { return from + (to - from) * randf(); }
+double RandomNumberGenerator::randf_range(double from, double to) {
+    const double value = from + (to - from) * randf();
+    // The sum rounds: with a draw just below 1, or where doubles are sparse (from = 2^52, to = 2^52 + 1
+    // rounds half of all draws up), it can land on `to` itself, which the range leaves out.
+    if (from < to && value >= to) return std::nextafter(to, from);
+    return value;
+}
 
 std::int64_t RandomNumberGenerator::randi_range(std::int64_t from, std::int64_t to) {
     if (from > to) std::swap(from, to);

@@ -132,6 +132,8 @@ public:
         return count;
     }
 
+    // While blocked, emit() reaches nobody; a handler that blocks the signal also keeps the rest of the
+    // emission under way from the handlers after it.
     void set_blocked(bool blocked) { blocked_ = blocked; }
     bool is_blocked() const { return blocked_; }
 
@@ -199,11 +201,12 @@ private:
 
     // The arguments arrive here converted to the signal's declared types: a value argument is
     // copied once, so a handler that frees the emitter does not leave later handlers reading a
-    // member of the dead object (a fish emits its own id, then frees itself).
-    static void dispatch(std::shared_ptr<State> state, Args... args) {
+    // member of the dead object (a fish emits its own id, then frees itself). `this` is only read
+    // while the state says the signal still lives.
+    void dispatch(std::shared_ptr<State> state, Args... args) {
         const std::size_t count = state->slots.size();
         EmitGuard guard(*state);
-        for (std::size_t i = 0; i < count && !state->destroyed; ++i) {
+        for (std::size_t i = 0; i < count && !state->destroyed && !blocked_; ++i) {
             std::shared_ptr<Slot> slot = state->slots[i];
             if (!slot->connected) continue;
             if (!slot->owner_alive()) {

@@ -38,16 +38,20 @@ struct Transform2D {
 
     constexpr double determinant() const { return x.x * y.y - x.y * y.x; }
 
-    // A degenerate transform inverts to the identity basis rather than to infinities.
+    // A degenerate transform inverts to the identity basis rather than to infinities or NaN. Testing the
+    // inverted basis, not the determinant against zero, also catches a determinant so small that its
+    // reciprocal overflows (a node tweened in from a scale of 1e-170).
     Transform2D affine_inverse() const {
-        double det = determinant();
-        if (det == 0.0) return Transform2D::translation(-origin);
-        double inv = 1.0 / det;
-        Vector2 ix{y.y * inv, -x.y * inv};
-        Vector2 iy{-y.x * inv, x.x * inv};
-        Transform2D r{ix, iy, {}};
-        r.origin = -r.basis_xform(origin);
-        return r;
+        const double det = determinant();
+        if (det != 0.0) {
+            const double inv = 1.0 / det;
+            Transform2D r{{y.y * inv, -x.y * inv}, {-y.x * inv, x.x * inv}, {}};
+            if (r.x.is_finite() && r.y.is_finite()) {
+                r.origin = -r.basis_xform(origin);
+                return r;
+            }
+        }
+        return Transform2D::translation(-origin);
     }
     Vector2 xform_inv(Vector2 p) const { return affine_inverse().xform(p); }
 

@@ -2,9 +2,11 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace engine {
@@ -25,6 +27,38 @@ std::string account_home() {
     return found->pw_dir != nullptr ? std::string(found->pw_dir) : std::string();
 }
 
+// An override is taken against the folder the game started in, once, so the saves stay put whatever
+// the working folder later becomes and every message names the folder in full.
+std::filesystem::path anchored(const std::string& folder) {
+    std::filesystem::path path(folder);
+    if (path.is_absolute()) return path;
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return ec ? path : absolute;
+}
+
+// Each missing folder is made private to the player (0700, as the XDG rules ask for the folders they
+// create): saves are nobody else's business on a shared machine. Folders already there keep their mode.
+Result<void> create_private_folders(const std::filesystem::path& folder) {
+    std::filesystem::path partial;
+    for (const std::filesystem::path& part : folder) {
+        if (part.empty()) continue; // the trailing separator
+        partial /= part;
+        std::error_code ec;
+        if (std::filesystem::is_directory(partial, ec)) continue;
+        if (mkdir(partial.c_str(), 0700) == 0) continue;
+        const int err = errno;
+        // Someone else (another copy of the game) may have made it in the meantime.
+        if (err == EEXIST && std::filesystem::is_directory(partial, ec)) continue;
+        if (err == EEXIST) {
+            return Error{ErrorCode::CannotCreateFolder, partial.string() + " exists and is not a folder", ENOTDIR};
+        }
+        return Error{ErrorCode::CannotCreateFolder, "cannot create " + partial.string() + ": " + std::strerror(err),
+                     err};
+    }
+    return {};
+}
+
 } // namespace
 
 UserDirSources UserDirSources::from_environment(std::string command_line, std::string platform) {
@@ -34,19 +68,21 @@ UserDirSources UserDirSources::from_environment(std::string command_line, std::s
     sources.platform = std::move(platform);
     sources.xdg_data_home = environment_value("XDG_DATA_HOME");
     sources.home = environment_value("HOME");
-    if (sources.home.empty()) sources.home = account_home();
+    // A relative HOME is as good as none: the account database knows the real one.
+    if (!std::filesystem::path(sources.home).is_absolute()) sources.home = account_home();
     return sources;
 }
 
 Result<std::filesystem::path> choose_user_dir(const UserDirSources& sources) {
-    if (!sources.command_line.empty()) return std::filesystem::path(sources.command_line);
-    if (!sources.environment.empty()) return std::filesystem::path(sources.environment);
+    if (!sources.command_line.empty()) return anchored(sources.command_line);
+    if (!sources.environment.empty()) return anchored(sources.environment);
     if (!sources.platform.empty()) return std::filesystem::path(sources.platform);
-    // A relative XDG_DATA_HOME is invalid by the XDG rules and would put saves wherever the game was
-    // started from, so it is ignored like an unset one.
-    std::filesystem::path xdg(sources.xdg_data_home);
-    if (!xdg.empty() && xdg.is_absolute()) return xdg / APP_FOLDER_NAME;
-    if (!sources.home.empty()) return std::filesystem::path(sources.home) / ".local" / "share" / APP_FOLDER_NAME;
+    // A relative XDG_DATA_HOME or HOME is invalid by the XDG rules and would put saves wherever the game
+    // was started from, so it is ignored like an unset one.
+    const std::filesystem::path xdg(sources.xdg_data_home);
+    if (xdg.is_absolute()) return xdg / APP_FOLDER_NAME;
+    const std::filesystem::path home(sources.home);
+    if (home.is_absolute()) return home / ".local" / "share" / APP_FOLDER_NAME;
     return Error{ErrorCode::InvalidArgument, "no user data folder: neither --user-dir, VELMORA_USER_DIR nor a home "
                                              "folder is known"};
 }
@@ -54,15 +90,8 @@ Result<std::filesystem::path> choose_user_dir(const UserDirSources& sources) {
 Result<std::filesystem::path> open_user_dir(const UserDirSources& sources) {
     Result<std::filesystem::path> chosen = choose_user_dir(sources);
     if (!chosen) return chosen;
-    const std::filesystem::path& folder = chosen.value();
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) {
-        return Error{ErrorCode::CannotCreateFolder, "cannot create " + folder.string() + ": " + ec.message()};
-    }
-    if (!std::filesystem::is_directory(folder, ec)) {
-        return Error{ErrorCode::CannotCreateFolder, folder.string() + " exists and is not a folder"};
-    }
+    Result<void> created = create_private_folders(chosen.value());
+    if (!created) return created.error();
     return chosen;
 }
 

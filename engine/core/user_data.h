@@ -20,17 +20,19 @@ struct UserDirSources {
     std::string environment;   // VELMORA_USER_DIR
     std::string platform;      // the app layer's per-user folder, empty headless or without a window
     std::string xdg_data_home; // $XDG_DATA_HOME
-    std::string home;          // $HOME, or the account's home folder when unset
+    std::string home;          // $HOME, or the account's home folder when unset or relative
 
     // Reads the environment for the last three; the first two come from the caller.
     static UserDirSources from_environment(std::string command_line = {}, std::string platform = {});
 };
 
-// The folder the sources name, without touching the disk. Fails only when nothing names one (no
-// override and no home folder).
+// The folder the sources name, without touching the disk. An empty source counts as unset; a relative
+// override is taken against the current folder, while a relative XDG_DATA_HOME or home is ignored. Fails
+// only when nothing names one (no override and no home folder).
 Result<std::filesystem::path> choose_user_dir(const UserDirSources& sources);
 
-// Chooses the folder and creates it, parents included, when missing.
+// Chooses the folder and creates it, parents included, when missing; the folders it creates are the
+// player's alone (mode 0700).
 Result<std::filesystem::path> open_user_dir(const UserDirSources& sources);
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -165,6 +166,50 @@ TEST(UserDirChoice, OverridesComeFirst) {
     EXPECT_FALSE(choose_user_dir(UserDirSources{}).ok());
 }
 
+TEST(UserDirChoice, RelativeOverridesAreTakenFromTheCurrentFolder) {
+    const fs::path here = fs::current_path();
+    struct Case {
+        UserDirSources sources;
+        fs::path expected;
+    };
+    const Case cases[] = {
+            {{"saves", "/env", "", "/xdg", "/home/p"}, here / "saves"},
+            {{"", "../env saves", "", "/xdg", "/home/p"}, here / "../env saves"},
+    };
+    for (const Case& c : cases) {
+        Result<fs::path> chosen = choose_user_dir(c.sources);
+        ASSERT_TRUE(chosen.ok());
+        EXPECT_TRUE(chosen.value().is_absolute()) << chosen.value();
+        EXPECT_EQ(chosen.value(), c.expected);
+    }
+}
+
+TEST(UserDirChoice, RelativeXdgOrHomeCountsAsUnset) {
+    const UserDirSources cases[] = {
+            {"", "", "", "", "relative/home"},
+            {"", "", "", "relative/xdg", "."},
+    };
+    for (const UserDirSources& sources : cases) {
+        Result<fs::path> chosen = choose_user_dir(sources);
+        EXPECT_FALSE(chosen.ok()) << sources.xdg_data_home << " " << sources.home << " gave "
+                                  << (chosen.ok() ? chosen.value() : fs::path());
+    }
+}
+
+TEST(UserDirChoice, RelativeHomeVariableFallsBackToTheAccountsHome) {
+    const char* before = std::getenv("HOME");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("HOME", "not/absolute", 1);
+    const UserDirSources sources = UserDirSources::from_environment();
+    if (before != nullptr) {
+        setenv("HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("HOME");
+    }
+    EXPECT_NE(sources.home, "not/absolute");
+    EXPECT_TRUE(fs::path(sources.home).is_absolute()) << sources.home;
+}
+
 TEST(UserDirChoice, EnvironmentVariableIsRead) {
     setenv(USER_DIR_VARIABLE, "/from/env", 1);
     const UserDirSources sources = UserDirSources::from_environment("/from/cli");
@@ -183,11 +228,28 @@ TEST_F(UserDir, CreatedWhenMissing) {
     EXPECT_TRUE(open_user_dir(sources).ok());
 }
 
+TEST_F(UserDir, CreatedFoldersArePrivateAndExistingOnesKeepTheirMode) {
+    const fs::path shared = root_ / "shared";
+    ASSERT_TRUE(fs::create_directory(shared));
+    fs::permissions(shared, fs::perms(0755));
+    UserDirSources sources;
+    sources.command_line = (shared / "data" / "velmora" / "").string(); // trailing separator, as SDL gives
+    ASSERT_TRUE(open_user_dir(sources).ok());
+    auto mode = [](const fs::path& path) { return static_cast<unsigned>(fs::status(path).permissions()); };
+    EXPECT_EQ(mode(shared), 0755u);
+    EXPECT_EQ(mode(shared / "data"), 0700u);
+    EXPECT_EQ(mode(shared / "data" / "velmora"), 0700u);
+}
+
 TEST_F(UserDir, FileInTheWayIsAnError) {
     put(root_ / "taken", "x");
-    UserDirSources sources;
-    sources.command_line = (root_ / "taken").string();
-    Result<fs::path> opened = open_user_dir(sources);
-    ASSERT_FALSE(opened.ok());
-    EXPECT_EQ(opened.error().code, ErrorCode::CannotCreateFolder);
+    for (const fs::path& folder : {root_ / "taken", root_ / "taken" / "velmora"}) {
+        UserDirSources sources;
+        sources.command_line = folder.string();
+        Result<fs::path> opened = open_user_dir(sources);
+        ASSERT_FALSE(opened.ok()) << folder;
+        EXPECT_EQ(opened.error().code, ErrorCode::CannotCreateFolder) << folder;
+        EXPECT_EQ(opened.error().os_error, ENOTDIR) << folder;
+        EXPECT_NE(opened.error().message.find("taken"), std::string::npos) << opened.error().message;
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -59,6 +60,28 @@ TEST(RandomNumberGenerator, FloatsStayInHalfOpenUnitRange) {
         const double r = rng.randf_range(-2.0, 5.0);
         ASSERT_GE(r, -2.0);
         ASSERT_LT(r, 5.0);
+    }
+}
+
+TEST(RandomNumberGenerator, FloatRangeNeverReachesItsUpperBound) {
+    // Where doubles are sparse the sum from + (to - from) * f rounds up to `to` for about half the draws.
+    struct Case {
+        double from;
+        double to;
+    };
+    const Case cases[] = {
+            {4503599627370496.0, 4503599627370497.0}, // 2^52 and the next double
+            {1e17, 1e17 + 16.0},
+            {-4503599627370497.0, -4503599627370496.0},
+            {0.0, std::numeric_limits<double>::denorm_min()},
+    };
+    for (const Case& c : cases) {
+        RandomNumberGenerator rng(5);
+        for (int i = 0; i < 1000; ++i) {
+            const double r = rng.randf_range(c.from, c.to);
+            ASSERT_GE(r, c.from) << c.from << ".." << c.to;
+            ASSERT_LT(r, c.to) << c.from << ".." << c.to;
+        }
     }
 }
 

@@ -52,6 +52,34 @@ TEST(Signal, BlockedSignalReachesNobodyUntilUnblocked) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST(SignalReentrancy, HandlerBlockingTheSignalStopsTheRestOfTheEmission) {
+    struct Case {
+        bool unblock_before_returning;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+            {false, {"first"}},
+            {true, {"first", "second"}},
+    };
+    for (const Case& c : cases) {
+        Signal<> s;
+        std::vector<std::string> calls;
+        bool nested = false;
+        s.connect([&] {
+            calls.push_back(nested ? "nested first" : "first");
+            if (nested) return;
+            s.set_blocked(true);
+            nested = true;
+            s.emit(); // blocked, so it reaches nobody
+            nested = false;
+            if (c.unblock_before_returning) s.set_blocked(false);
+        });
+        s.connect([&] { calls.push_back("second"); });
+        s.emit();
+        EXPECT_EQ(calls, c.calls) << c.unblock_before_returning;
+    }
+}
+
 TEST(SignalReentrancy, HandlerConnectedDuringEmitWaitsForTheNextOne) {
     Signal<> s;
     std::vector<std::string> calls;
