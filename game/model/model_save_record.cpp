@@ -1,8 +1,11 @@
 #include "game/model/model_save_record.h"
 
+#include "game/model/ecology_project_definition.h"
 #include "game/model/record_json.h"
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,9 +28,10 @@ std::vector<engine::Vector2> read_positions(const json& record, std::string_view
     std::vector<engine::Vector2> points;
     const json* list = record_json::find(record, key);
     if (list == nullptr || !list->is_array()) return points;
+    // A damaged entry still takes its place, so the blockages, stocks and baskets kept by index stay with
+    // their own facility.
     for (const json& entry : *list) {
         if (points.size() >= MAX_SAVED_POSITIONS) break;
-        if (!entry.is_object()) continue;
         points.push_back(
                 {record_json::read_real(entry, "x", fallback.x), record_json::read_real(entry, "y", fallback.y)});
     }
@@ -89,15 +93,26 @@ json stored_fish_record_to_json(const StoredFishRecord& fish) {
 }
 
 std::optional<StoredFishRecord> stored_fish_record_from_json(const json& value) {
-    for (const char* key : {"value", "rare", "name", "weight", "king"}) {
-        if (!record_json::has(value, key)) return std::nullopt;
+    using namespace record_json;
+    const json* saved_value = find(value, "value");
+    const json* rare = find(value, "rare");
+    const json* name = find(value, "name");
+    const json* weight = find(value, "weight");
+    const json* king = find(value, "king");
+    if (saved_value == nullptr || rare == nullptr || name == nullptr || weight == nullptr || king == nullptr) {
+        return std::nullopt;
     }
+    const std::optional<std::int64_t> fish_value = to_int64(*saved_value);
+    const std::optional<bool> is_rare = to_bool(*rare);
+    const std::optional<double> kilograms = to_real(*weight);
+    const std::optional<bool> is_king = to_bool(*king);
+    if (!fish_value || !is_rare || !name->is_string() || !kilograms || !is_king) return std::nullopt;
     StoredFishRecord fish;
-    fish.value = record_json::read_int64(value, "value", 0);
-    fish.rare = record_json::read_bool(value, "rare", false);
-    fish.name = record_json::read_text(value, "name");
-    fish.weight = record_json::read_real(value, "weight", 0.0);
-    fish.king = record_json::read_bool(value, "king", false);
+    fish.value = std::max<std::int64_t>(0, *fish_value);
+    fish.rare = *is_rare;
+    fish.name = name->get<std::string>();
+    fish.weight = std::max(0.0, *kilograms);
+    fish.king = *is_king;
     return fish;
 }
 
@@ -206,6 +221,15 @@ WatershedLocalState watershed_local_state_from_json(const json& value) {
     state.cleanup_level = read_int(value, "cleanup_level", defaults.cleanup_level);
     state.ecology_projects = read_text_list(value, "ecology_projects");
     state.ecology_project_levels = read_level_map(value, "ecology_project_levels");
+    // Old states listed a project once per level; the levels map, where it names a project, wins.
+    const json* saved_levels = find(value, "ecology_project_levels");
+    for (const std::string& project_id : state.ecology_projects) {
+        const bool known =
+                std::any_of(ECOLOGY_PROJECTS.begin(), ECOLOGY_PROJECTS.end(),
+                            [&](const EcologyProjectDefinition& project) { return project.id == project_id; });
+        if (!known || (saved_levels != nullptr && has(*saved_levels, project_id))) continue;
+        ++state.ecology_project_levels[project_id];
+    }
     // Earlier versions called the net maintenance a manager.
     state.manager_hired = read_bool(value, "net_maintenance_enabled", read_bool(value, "manager_hired", false));
     state.manager_level =

@@ -58,7 +58,8 @@ struct ModelSaveRecord {
 };
 
 nlohmann::json stored_fish_record_to_json(const StoredFishRecord& fish);
-// Only a record holding all five keys is a fish; anything else gives nothing.
+// Only a record holding all five keys, each of its kind, is a fish; anything else gives nothing. A negative
+// value or weight reads as 0.
 std::optional<StoredFishRecord> stored_fish_record_from_json(const nlohmann::json& value);
 // The fish of a saved list, the entries that are not complete fish dropped.
 std::vector<StoredFishRecord> stored_fish_list_from_json(const nlohmann::json& value);
@@ -66,8 +67,9 @@ std::vector<StoredFishRecord> stored_fish_list_from_json(const nlohmann::json& v
 // All 47 keys; the net maintenance fields under their saved names.
 nlohmann::json watershed_local_state_to_json(const WatershedLocalState& state);
 // Converts every key to its type with the defaults of a first visit, reads the position lists (at most
-// six points each) and accepts the older maintenance keys. Bounds that depend on the model (levels,
-// event, order, milestones, research ids) are applied when the state is put in place.
+// six points each, a damaged point at its kind's default spot) and accepts the older maintenance keys and
+// research lists. Bounds that depend on the model (levels, event, order, milestones, research ids) are
+// applied when the state is put in place.
 WatershedLocalState watershed_local_state_from_json(const nlohmann::json& value);
 
 nlohmann::json model_save_record_to_json(const ModelSaveRecord& record);

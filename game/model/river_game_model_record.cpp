@@ -40,9 +40,56 @@ double round_to_hundredths(double kilograms) {
     return static_cast<double>(engine::round_half_away(kilograms * 100.0)) / 100.0;
 }
 
-bool is_project_id(std::string_view project_id) {
-    return std::any_of(ECOLOGY_PROJECTS.begin(), ECOLOGY_PROJECTS.end(),
-                       [&](const EcologyProjectDefinition& project) { return project.id == project_id; });
+// No saved field nests deeper than a basket of fish records. A deeper value is damage, and copying it
+// would recurse once per level of nesting.
+constexpr int MAX_FIELD_NESTING = 3;
+
+bool nests_within(const json& value, int levels) {
+    if (!value.is_structured()) return true;
+    if (levels == 0) return false;
+    return std::all_of(value.begin(), value.end(), [&](const json& inner) { return nests_within(inner, levels - 1); });
+}
+
+// Copies the fields of `record` over those of `into`; one nested beyond what a save holds becomes null, so
+// it reads as damaged like any value of the wrong kind.
+void merge_fields(json& into, const json& record, std::string_view skipped_key = {}) {
+    if (!record.is_object()) return;
+    for (auto entry = record.begin(); entry != record.end(); ++entry) {
+        if (entry.key() == skipped_key) continue;
+        into[entry.key()] = nests_within(entry.value(), MAX_FIELD_NESTING) ? entry.value() : json();
+    }
+}
+
+// Puts a saved working set in place as the live one of `watershed_id` and holds it to the bounds the rules
+// give it, with the tables of that watershed.
+void apply_saved_state(RiverGameModel& model, const std::string& watershed_id, const WatershedLocalState& state) {
+    model.current_watershed_id = watershed_id;
+    model._apply_local_watershed_state(state);
+    model.gorge_guide_progress = engine::clamp(model.gorge_guide_progress, RiverGameModel::GORGE_GUIDE_MIN_PROGRESS,
+                                               RiverGameModel::GORGE_GUIDE_MAX_PROGRESS);
+    model.gorge_guide_lateral = engine::clamp(model.gorge_guide_lateral, -RiverGameModel::GORGE_GUIDE_MAX_LATERAL,
+                                              RiverGameModel::GORGE_GUIDE_MAX_LATERAL);
+    // A sighting of a fish the catalog does not know could never be caught; it ends at once.
+    if (model.current_event == RiverGameModel::EVENT_FISH_KING_SIGHTING &&
+        !RiverGameModel::_is_known_fish_id(model.event_target_fish_id)) {
+        model.current_event = std::string(RiverGameModel::EVENT_NONE);
+        model.event_remaining = 0.0;
+        model.event_target_fish_id.clear();
+    }
+}
+
+// The most fish that a basket or the warehouse can ever hold; a longer saved list is damaged.
+constexpr std::size_t MAX_BASKET_FISH = RiverGameModel::BASKET_BASE_CAPACITY +
+                                        RiverGameModel::BASKET_CAPACITY_PER_NET_LEVEL * RiverGameModel::MAX_TOOL_LEVEL;
+constexpr std::size_t MAX_WAREHOUSE_FISH =
+        RiverGameModel::MAX_ROD_COUNT *
+        (RiverGameModel::WATERWHEEL_BASE_CAPACITY +
+         RiverGameModel::WATERWHEEL_CAPACITY_PER_QUALITY * RiverGameModel::MAX_CAPTURE_LEVEL);
+
+std::vector<StoredFishRecord> read_fish_stock(const json& value, std::size_t most) {
+    std::vector<StoredFishRecord> fish = stored_fish_list_from_json(value);
+    if (fish.size() > most) fish.resize(most);
+    return fish;
 }
 
 std::map<std::string, double> read_weight_map(const json& record, std::string_view key) {
@@ -137,23 +184,26 @@ void RiverGameModel::load_from_dict(const nlohmann::json& data) {
             engine::clamp(read_int(saved, "forest_basket_bait_level", 1), 1, MAX_FOREST_BASKET_BAIT_LEVEL);
     loaded.gorge_transport_level =
             engine::clamp(read_int(saved, "gorge_transport_level", 0), 0, MAX_GORGE_TRANSPORT_LEVEL);
-    if (const json* wheel = find(saved, "gorge_wheel_stock"))
-        loaded.gorge_wheel_stock = stored_fish_list_from_json(*wheel);
+    if (const json* wheel = find(saved, "gorge_wheel_stock")) {
+        loaded.gorge_wheel_stock = read_fish_stock(*wheel, MAX_WAREHOUSE_FISH);
+    }
     if (const json* baskets = find(saved, "forest_basket_stock"); baskets != nullptr && baskets->is_array()) {
         // A damaged basket becomes an empty one, so the baskets after it keep their own fish.
-        for (const json& basket : *baskets) loaded.forest_basket_stock.push_back(stored_fish_list_from_json(basket));
+        for (const json& basket : *baskets) {
+            if (loaded.forest_basket_stock.size() >= static_cast<std::size_t>(MAX_NET_COUNT)) break;
+            loaded.forest_basket_stock.push_back(read_fish_stock(basket, MAX_BASKET_FISH));
+        }
     }
 
     json merged = json::object();
-    for (auto entry = saved.begin(); entry != saved.end(); ++entry) {
-        if (entry.key() != "watershed_states") merged[entry.key()] = entry.value();
-    }
+    merge_fields(merged, saved, "watershed_states");
     const json* states = find(saved, "watershed_states");
     if (states != nullptr && states->is_object() && !states->empty()) {
         for (auto entry = states->begin(); entry != states->end(); ++entry) {
-            if (entry.value().is_object()) {
-                loaded.watershed_states[entry.key()] = watershed_local_state_from_json(entry.value());
-            }
+            if (!entry.value().is_object()) continue;
+            // Bounded now, so no list or level of a watershed that is not being played can disagree.
+            apply_saved_state(loaded, entry.key(), watershed_local_state_from_json(entry.value()));
+            loaded.watershed_states[entry.key()] = loaded._local_watershed_state_to_dict();
         }
         std::string current = read_text(saved, "current_watershed_id", WATERSHED_VALLEY_STREAM);
         if (!watershed_is_implemented(current)) current = std::string(WATERSHED_VALLEY_STREAM);
@@ -162,12 +212,14 @@ void RiverGameModel::load_from_dict(const nlohmann::json& data) {
         // of whatever watershed was being played before the load.
         loaded.current_watershed_id = current;
         if (!loaded.watershed_is_unlocked(current)) loaded.current_watershed_id = std::string(WATERSHED_VALLEY_STREAM);
-        const json* entry = find(*states, loaded.current_watershed_id);
-        const json overlay = entry == nullptr ? watershed_local_state_to_json(_default_local_watershed_state())
-                                              : (entry->is_object() ? *entry : no_record);
-        for (auto key = overlay.begin(); key != overlay.end(); ++key) merged[key.key()] = key.value();
+        if (const json* entry = find(*states, loaded.current_watershed_id)) {
+            merge_fields(merged, *entry);
+        } else {
+            merge_fields(merged, watershed_local_state_to_json(_default_local_watershed_state()));
+        }
     }
 
+    const std::string current_id = loaded.current_watershed_id;
     loaded.coins = read_count(merged, "coins");
     loaded.total_background_income = read_count(merged, "total_background_income");
     loaded.background_income_remainder =
@@ -202,14 +254,7 @@ void RiverGameModel::load_from_dict(const nlohmann::json& data) {
                 LEGACY_HABITAT_WEIGHT * read_percent(merged, "habitat", LEGACY_HABITAT_DEFAULT) +
                 LEGACY_MIGRATION_WEIGHT * read_percent(merged, "migration", LEGACY_MIGRATION_DEFAULT);
     }
-    // Old states listed a project once per level; the levels map, where it names a project, wins.
-    const json* saved_levels = find(merged, "ecology_project_levels");
-    for (const std::string& project_id : local.ecology_projects) {
-        if (!is_project_id(project_id)) continue;
-        if (saved_levels != nullptr && has(*saved_levels, project_id)) continue;
-        ++local.ecology_project_levels[project_id];
-    }
-    loaded._apply_local_watershed_state(local);
+    apply_saved_state(loaded, current_id, local);
 
     loaded.rod_catches = read_count(merged, "rod_catches", read_count(merged, "basket_catches"));
     loaded.rod_income = read_count(merged, "rod_income");

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <system_error>
 
 namespace {
@@ -18,6 +19,12 @@ namespace {
 using nlohmann::json;
 
 constexpr double SUMMARY_UNKNOWN_ECOLOGY = 55.0;
+// Far above any game's save (a late game writes some tens of kilobytes): a bigger file is not a save, and
+// it is refused before it is read into memory.
+constexpr std::uintmax_t MAX_SAVE_FILE_BYTES = std::uintmax_t{16} << 20;
+constexpr const char* FILE_TOO_LARGE_TEXT = "存档文件过大";
+// 9999-12-31 23:59:59 UTC, the last moment the summary's date format can show.
+constexpr std::int64_t LAST_SHOWN_MOMENT = 253402300799;
 
 std::filesystem::path save_path_in(const std::filesystem::path& user_dir) {
     return user_dir / RiverSaveStore::SAVE_FILE_NAME;
@@ -69,6 +76,13 @@ FileCheck check_save_file(const json& file) {
     return FileCheck::usable;
 }
 
+// The file's text as JSON, discarded when it is not. The parser takes a NUL byte for the end of the text,
+// which JSON never holds outside escapes, so one would let whatever follows it pass unread.
+json parse_save_text(const std::string& text) {
+    if (text.find('\0') != std::string::npos) return json(json::value_t::discarded);
+    return json::parse(text, nullptr, false);
+}
+
 std::string check_failure_text(FileCheck check) {
     switch (check) {
     case FileCheck::not_a_json_object:
@@ -83,8 +97,14 @@ std::string check_failure_text(FileCheck check) {
     return {};
 }
 
+bool is_too_large(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return !ec && size > MAX_SAVE_FILE_BYTES;
+}
+
 std::string saved_at_text(std::int64_t saved_at_unix) {
-    if (saved_at_unix <= 0) return "未知时间";
+    if (saved_at_unix <= 0 || saved_at_unix > LAST_SHOWN_MOMENT) return "未知时间";
     const engine::UtcDateTime moment = engine::utc_from_unix_seconds(saved_at_unix);
     return fmt::format("{:04d}-{:02d}-{:02d} {:02d}:{:02d}", moment.year, moment.month, moment.day, moment.hour,
                        moment.minute);
@@ -138,6 +158,10 @@ bool RiverSaveStore::load_model(RiverGameModel& model, const std::filesystem::pa
         last_error_ = "尚未创建存档";
         return false;
     }
+    if (is_too_large(path)) {
+        last_error_ = FILE_TOO_LARGE_TEXT;
+        return false;
+    }
     const engine::Result<std::string> text = engine::read_all(path);
     if (!text) {
         last_error_ = text.error().code == engine::ErrorCode::FileNotFound
@@ -145,7 +169,7 @@ bool RiverSaveStore::load_model(RiverGameModel& model, const std::filesystem::pa
                               : fmt::format("无法读取存档文件（错误 {}）", error_number(text.error()));
         return false;
     }
-    const json file = json::parse(text.value(), nullptr, false);
+    const json file = parse_save_text(text.value());
     const FileCheck check = check_save_file(file);
     if (check != FileCheck::usable) {
         last_error_ = check_failure_text(check);
@@ -159,12 +183,16 @@ SaveSummaryRecord RiverSaveStore::read_summary(const std::filesystem::path& path
     SaveSummaryRecord summary;
     summary.exists = engine::exists(path);
     if (!summary.exists) return summary;
+    if (is_too_large(path)) {
+        summary.error = FILE_TOO_LARGE_TEXT;
+        return summary;
+    }
     const engine::Result<std::string> text = engine::read_all(path);
     if (!text) {
         summary.error = "无法读取存档文件";
         return summary;
     }
-    const json file = json::parse(text.value(), nullptr, false);
+    const json file = parse_save_text(text.value());
     const FileCheck check = check_save_file(file);
     if (check != FileCheck::usable) {
         summary.error = check_failure_text(check);

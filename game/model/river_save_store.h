@@ -3,7 +3,8 @@
 // Keeps the player's one game on disk: writes the model's record into the save file, reads it back into a
 // model, and summarises the file for the menus without loading it. Every write goes to a temporary file
 // beside the save and replaces it only once complete, so a failed or interrupted save leaves the previous
-// one whole. The store holds nothing but the text of its last failure.
+// one whole. A file far too large to be a save is refused unread. The store holds nothing but the text of
+// its last failure.
 
 #include "game/model/save_file_record.h"
 

@@ -31,6 +31,13 @@ void walk_to(RiverGameModel& model, std::string_view target) {
     }
 }
 
+// With every watershed open, a switch unless already there.
+void go_to(RiverGameModel& model, const std::string& watershed_id) {
+    if (model.current_watershed_id != watershed_id) {
+        ASSERT_TRUE(model.switch_watershed(watershed_id)) << watershed_id;
+    }
+}
+
 // A watershed worked on in every part of its state, so a field lost on the way through the file shows.
 void build_up_current(RiverGameModel& model, int seed) {
     model.coins = 1000 + seed;
@@ -107,6 +114,57 @@ void build_up_globals(RiverGameModel& model) {
     model.gorge_wheel_stock = {{20, false, "港湾狗鱼", 3.25, false}};
 }
 
+// Every field of the current working set away from its first-visit value and within its bounds.
+void set_every_local_field(RiverGameModel& model, int seed) {
+    model.watershed_caught = 50 + seed;
+    model.basket_harvested = 7 + seed;
+    model.gorge_guide_progress = 0.25 + 0.01 * seed;
+    model.gorge_guide_lateral = -40.0 - seed;
+    model.gorge_guide_placed = true;
+    model.gorge_wheel_harvested = 11 + seed;
+    model.gorge_net_harvested = 13 + seed;
+    model.watershed_fishing_income = 900 + seed;
+    model.watershed_income_complete = false;
+    model.inlet_level = 2 + seed % 5;
+    model.hatchery_positions = {{300.0 + seed, 190.0}, {420.5, 200.25}};
+    model.hatchery_speed_level = 2;
+    model.hatchery_quality_level = 3;
+    model.ice_hole_positions = {{500.0, 280.0 + seed}, {640.0, 320.0}};
+    model.ice_hole_stocks = {4, 9};
+    model.ice_bait_level = 3;
+    model.ice_net_level = 2;
+    model.ice_auto_level = 1;
+    model.ice_catches = 33 + seed;
+    model.ice_income = 4400 + seed;
+    model.hand_net_level = 4;
+    model.hand_net_size_level = 2;
+    model.auto_hand_net_level = 3;
+    model.fish_king_lure_level = 1;
+    model.net_owned = true;
+    model.net_level = 3;
+    model.net_positions = {{600.0, 300.0 + seed}, {735.0, 360.0}};
+    model.net_blockages = {72.5, 18.0 + seed};
+    model.ecology_value = 61.25;
+    model.trash_cleared = 12 + seed;
+    model.watershed_unintercepted_debris = 3 + seed;
+    model.rod_owned = true;
+    model.rod_count = 3;
+    model.rod_speed_level = 2;
+    model.rod_quality_level = 4;
+    model.cleanup_level = 2;
+    model.ecology_project_levels = {{"reed_buffer", 1}, {"spawning_bed", 2 + seed}};
+    model.ecology_projects = {"reed_buffer", "spawning_bed"};
+    model.manager_hired = true;
+    model.manager_level = 3;
+    model.current_event = "fish_king_sighting";
+    model.event_remaining = 17.5 + seed;
+    model.event_target_fish_id = std::string(model.watershed_fish_types().front()->id);
+    model.fishing_order_index = 4 + seed;
+    model.fishing_order_progress = 1;
+    model.milestone_index = 1;
+    model.boss_defeated = true;
+}
+
 // What a file holds: the record written out as text and parsed again.
 json through_text(const ModelSaveRecord& record) { return json::parse(model_save_record_to_json(record).dump()); }
 
@@ -149,6 +207,51 @@ TEST_P(RecordRoundTrip, EveryFieldComesBackInItsOwnWatershed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWatershed, RecordRoundTrip, testing::ValuesIn(CHAIN));
+
+class FullRecordRoundTrip : public testing::TestWithParam<std::string> {};
+
+TEST_P(FullRecordRoundTrip, EveryKeyOfEveryWatershedComesBack) {
+    RiverGameModel original;
+    original.test_unlock_all_watersheds = true;
+    for (std::size_t i = 0; i < CHAIN.size(); ++i) {
+        go_to(original, CHAIN[i]);
+        set_every_local_field(original, static_cast<int>(i));
+    }
+    go_to(original, GetParam());
+    build_up_globals(original);
+    original.coins = 4321;
+    const ModelSaveRecord record = original.to_dict();
+
+    // The build-up reaches every key, so no field can be lost unseen.
+    const json written = model_save_record_to_json(record);
+    RiverGameModel first_visit_model;
+    const json first_visit = model_save_record_to_json(first_visit_model.to_dict());
+    for (auto entry = written.begin(); entry != written.end(); ++entry) {
+        if (entry.key() == "save_schema" || entry.key() == "current_watershed_id") continue;
+        EXPECT_NE(entry.value(), first_visit.at(entry.key())) << entry.key();
+    }
+    const json& first_visit_state = first_visit.at("watershed_states").at("valley_stream");
+    for (const std::string& watershed_id : CHAIN) {
+        const json& state = written.at("watershed_states").at(watershed_id);
+        for (auto entry = state.begin(); entry != state.end(); ++entry) {
+            EXPECT_NE(entry.value(), first_visit_state.at(entry.key())) << watershed_id << " " << entry.key();
+        }
+    }
+
+    RiverGameModel loaded;
+    loaded.test_unlock_all_watersheds = true;
+    loaded.load_from_dict(through_text(record));
+    EXPECT_EQ(loaded.current_watershed_id, GetParam());
+    EXPECT_EQ(loaded.to_dict(), original.to_dict());
+    for (const std::string& watershed_id : CHAIN) {
+        go_to(loaded, watershed_id);
+        go_to(original, watershed_id);
+        EXPECT_EQ(static_cast<const WatershedLocalState&>(loaded), static_cast<const WatershedLocalState&>(original))
+                << watershed_id;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWatershed, FullRecordRoundTrip, testing::ValuesIn(CHAIN));
 
 TEST(RecordWriting, HoldsTheSeventyKeysAndNoOlderOnes) {
     RiverGameModel model;
@@ -353,6 +456,10 @@ TEST_P(DamagedRecord, ReadsAsTheDefaultOrWithinBounds) {
 
 const double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
 const json FISH = {{"value", 5}, {"rare", true}, {"name", "鲫鱼"}, {"weight", 0.7}, {"king", false}};
+json with(json record, const char* key, json value) {
+    record[key] = std::move(value);
+    return record;
+}
 const json SIX_HOLES_AND_MORE =
         json::array({{{"x", 1}}, {{"y", 2}}, 3, {{"x", 4}}, {{"x", 5}}, {{"x", 6}}, {{"x", 7}}, {{"x", 8}}});
 
@@ -386,14 +493,40 @@ INSTANTIATE_TEST_SUITE_P(
                                 EXPECT_TRUE(m.net_positions.empty());
                                 EXPECT_FALSE(m.net_owned);
                             }},
-                DamagedCase{"nets_too_many",
-                            {{"net_positions", SIX_HOLES_AND_MORE}},
+                DamagedCase{"nets_too_many_and_damaged",
+                            {{"net_positions", SIX_HOLES_AND_MORE},
+                             {"net_blockages", json::array({10, 20, 30, 40, 50, 60, 70, 80})}},
                             [](const auto& m) {
-                                ASSERT_EQ(m.net_positions.size(), 6u);
-                                EXPECT_EQ(m.net_positions[0], (engine::Vector2{1.0, 360.0}));
-                                EXPECT_EQ(m.net_positions[1], (engine::Vector2{735.0, 2.0}));
-                                EXPECT_EQ(m.net_positions[5], (engine::Vector2{7.0, 360.0}));
+                                // A damaged point keeps its place, so every net keeps its own blockage.
+                                EXPECT_THAT(
+                                        m.net_positions,
+                                        testing::ElementsAre(engine::Vector2{1.0, 360.0}, engine::Vector2{735.0, 2.0},
+                                                             engine::Vector2{735.0, 360.0}, engine::Vector2{4.0, 360.0},
+                                                             engine::Vector2{5.0, 360.0}, engine::Vector2{6.0, 360.0}));
+                                EXPECT_THAT(m.net_blockages, testing::ElementsAre(10.0, 20.0, 30.0, 40.0, 50.0, 60.0));
                                 EXPECT_TRUE(m.net_owned);
+                            }},
+                DamagedCase{"ice_hole_damaged_keeps_the_stocks_in_place",
+                            {{"ice_hole_positions", json::array({{{"x", 1}}, "hole", {{"x", 400}}})},
+                             {"ice_hole_stocks", json::array({1, 2, 3})}},
+                            [](const auto& m) {
+                                EXPECT_EQ(m.ice_hole_positions[1], (engine::Vector2{520.0, 300.0}));
+                                EXPECT_THAT(m.ice_hole_stocks, testing::ElementsAre(1, 2, 3));
+                            }},
+                DamagedCase{"gorge_guide_out_of_range",
+                            {{"gorge_guide_progress", 50.0}, {"gorge_guide_lateral", -1e300}},
+                            [](const auto& m) {
+                                EXPECT_EQ(m.gorge_guide_progress, 0.58);
+                                EXPECT_EQ(m.gorge_guide_lateral, -300.0);
+                            }},
+                DamagedCase{"sighting_of_an_unknown_fish",
+                            {{"current_event", "fish_king_sighting"},
+                             {"event_remaining", 30.0},
+                             {"event_target_fish_id", "dragon"}},
+                            [](const auto& m) {
+                                EXPECT_EQ(m.current_event, "none");
+                                EXPECT_EQ(m.event_remaining, 0.0);
+                                EXPECT_EQ(m.event_target_fish_id, "");
                             }},
                 DamagedCase{"blockages_out_of_range",
                             {{"net_positions", json::array({{{"x", 1}}, {{"x", 200}}, {{"x", 400}}})},
@@ -453,6 +586,24 @@ INSTANTIATE_TEST_SUITE_P(
                 DamagedCase{"wheel_stock_damaged",
                             {{"gorge_wheel_stock", json::array({FISH, 7, {{"value", 1}, {"name", "x"}}})}},
                             [](const auto& m) { EXPECT_EQ(m.gorge_wheel_stock.size(), 1u); }},
+                DamagedCase{"stock_fish_of_the_wrong_kinds",
+                            {{"gorge_wheel_stock",
+                              json::array({with(FISH, "value", "5"), with(FISH, "rare", "yes"), with(FISH, "name", 5),
+                                           with(FISH, "weight", NOT_A_NUMBER), with(FISH, "king", nullptr),
+                                           with(with(FISH, "value", -40), "weight", -2.0)})}},
+                            [](const auto& m) {
+                                EXPECT_EQ(m.gorge_wheel_stock,
+                                          (std::vector<StoredFishRecord>{{0, true, "鲫鱼", 0.0, false}}));
+                            }},
+                DamagedCase{"stocks_beyond_any_capacity",
+                            {{"forest_basket_stock", json::array_t(10, json::array_t(20, FISH))},
+                             {"gorge_wheel_stock", json::array_t(100, FISH)}},
+                            [](const auto& m) {
+                                // Six nets at most, each basket 4 + 2 × 5 fish, the warehouse 4 rods × (6 + 2 × 5).
+                                ASSERT_EQ(m.forest_basket_stock.size(), 6u);
+                                for (const auto& basket : m.forest_basket_stock) EXPECT_EQ(basket.size(), 14u);
+                                EXPECT_EQ(m.gorge_wheel_stock.size(), 64u);
+                            }},
                 DamagedCase{"extras_out_of_range",
                             {{"forest_basket_bait_level", 40},
                              {"gorge_transport_level", -3},

@@ -24,6 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 constexpr std::int64_t SAVE_MOMENT = 1700000000; // 2023-11-14 22:13:20 UTC
 
@@ -160,7 +161,7 @@ TEST_F(SaveStore, FileIsTabIndentedWithSortedKeysAndWholeNumbers) {
 
 struct BadFile {
     const char* name;
-    const char* text;
+    std::string text;
     const char* error;
 };
 
@@ -196,7 +197,18 @@ INSTANTIATE_TEST_SUITE_P(
                         BadFile{"no_version", "{\"model\": {}}", "存档版本不兼容"},
                         BadFile{"version_as_text", "{\"version\": \"1\", \"model\": {}}", "存档版本不兼容"},
                         BadFile{"no_model", "{\"version\": 1}", "存档缺少游戏数据"},
-                        BadFile{"model_not_an_object", "{\"version\": 1, \"model\": [1]}", "存档缺少游戏数据"}),
+                        BadFile{"model_not_an_object", "{\"version\": 1, \"model\": [1]}", "存档缺少游戏数据"},
+                        BadFile{"binary_junk",
+                                "\x7f"
+                                "ELF\x02\x01\x00\x00\xff\xfe{"s,
+                                "存档内容损坏"},
+                        BadFile{"text_not_utf8", "{\"version\": 1, \"model\": {\"last_ad_reward_id\": \"a\xc3\x28\"}}",
+                                "存档内容损坏"},
+                        BadFile{"lone_surrogate", "{\"version\": 1, \"model\": {\"last_ad_reward_id\": \"\\ud800\"}}",
+                                "存档内容损坏"},
+                        BadFile{"junk_after_the_record", "{\"version\": 1, \"model\": {}}\x00junk"s, "存档内容损坏"},
+                        BadFile{"number_beyond_a_double", "{\"version\": 1, \"model\": {\"coins\": 1e400}}",
+                                "存档内容损坏"}),
         [](const testing::TestParamInfo<BadFile>& row) { return std::string(row.param.name); });
 
 TEST_F(SaveStore, SummaryReadsTheTopLevelWithItsOwnDefaults) {
@@ -217,6 +229,35 @@ TEST_F(SaveStore, SummaryReadsTheTopLevelWithItsOwnDefaults) {
     EXPECT_EQ(other.ecology_value, 100.0);
     EXPECT_EQ(other.rare_caught, 3);
     EXPECT_EQ(other.inlet_level, 1);
+
+    // Beyond the year 9999 the date cannot be shown.
+    for (const char* moment : {"253402300799", "253402300800", "9223372036854775807", "1e300"}) {
+        write_file(std::string(R"({"version": 1, "model": {}, "saved_at_unix": )") + moment + "}");
+        const SaveSummaryRecord far = store.read_summary();
+        EXPECT_TRUE(far.valid) << moment;
+        EXPECT_EQ(far.saved_at_text, std::string(moment) == "253402300799" ? "9999-12-31 23:59" : "未知时间") << moment;
+    }
+}
+
+TEST_F(SaveStore, FileFarTooLargeIsRefusedUnread) {
+    RiverGameModel saved;
+    saved.coins = 10;
+    ASSERT_TRUE(store.save_model(saved));
+    // A sparse gigabyte: reading it whole would take that much memory.
+    fs::resize_file(store.DEFAULT_PATH, std::uintmax_t{1} << 30);
+    RiverGameModel model;
+    model.coins = 99;
+    ChangeCounter changes(model);
+
+    EXPECT_FALSE(store.load_model(model));
+    EXPECT_EQ(store.last_error(), "存档文件过大");
+    EXPECT_EQ(model.coins, 99);
+    EXPECT_EQ(changes.count, 0);
+    const SaveSummaryRecord summary = store.read_summary();
+    EXPECT_TRUE(summary.exists);
+    EXPECT_FALSE(summary.valid);
+    EXPECT_EQ(summary.error, "存档文件过大");
+    EXPECT_EQ(fs::file_size(store.DEFAULT_PATH), std::uintmax_t{1} << 30);
 }
 
 TEST_F(SaveStore, FailedWriteKeepsThePreviousSave) {
