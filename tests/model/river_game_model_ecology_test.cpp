@@ -5,6 +5,7 @@
 
 #include <fmt/printf.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -104,6 +105,8 @@ TEST(ResearchProjects, PricesByLevelAndWatershed) {
             {"forest_bend", "spawning_bed", {3600, 4752, 6273}},
             {"forest_bend", "forest_shelter", {6400, 8448, 11151}},
             {"stone_gorge", "stone_anchor", {81000, 106920, 141134}},
+            {"snow_source", "reed_buffer", {8400, 11088, 14636}},
+            {"wetland_reach", "small_fish_pass", {196000, 258720, 341510}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.watershed) + " " + c.project);
@@ -142,6 +145,8 @@ TEST(ResearchProjects, RefusalsChangeNothing) {
             {"reed buffer below its threshold", "valley_stream", "reed_buffer", 29.0, 0},
             {"spawning bed below its threshold", "valley_stream", "spawning_bed", 39.9, 0},
             {"fish pass below its threshold", "valley_stream", "small_fish_pass", 54.0, 0},
+            {"forest shelter below its threshold", "forest_bend", "forest_shelter", 44.9, 0},
+            {"stone anchor below its threshold", "stone_gorge", "stone_anchor", 49.9, 0},
             {"forest shelter outside the forest", "valley_stream", "forest_shelter", 100.0, 0},
             {"stone anchor outside the gorge", "forest_bend", "stone_anchor", 100.0, 0},
             {"an exclusive project on the snow", "snow_source", "forest_shelter", 100.0, 0},
@@ -211,6 +216,36 @@ TEST(ResearchProjects, LocalNamesAndCaps) {
     EXPECT_GT(forest.ecology_project_cost("reed_buffer"), 0);
     forest.ecology_project_levels["reed_buffer"] = 200;
     EXPECT_EQ(forest.ecology_project_cost("reed_buffer"), RiverGameModel::ECOLOGY_PROJECT_MAX_COST);
+}
+
+TEST(ResearchProjects, NamesByWatershed) {
+    struct Case {
+        const char* watershed;
+        const char* project;
+        std::string_view name;
+        std::optional<int> max_level;
+    };
+    const Case cases[] = {
+            {"valley_stream", "reed_buffer", "芦苇缓冲带", 3},
+            {"valley_stream", "small_fish_pass", "小型鱼道", 3},
+            {"forest_bend", "forest_shelter", "林荫聚鱼", 3},
+            {"forest_bend", "spawning_bed", "饵香扩散", 3},
+            {"forest_bend", "small_fish_pass", "鱼篓协作", 3},
+            {"forest_bend", "stone_anchor", "石锚导流桩", std::nullopt},
+            {"snow_source", "reed_buffer", "冰下探鱼", 3},
+            {"snow_source", "spawning_bed", "连洞引流", 3},
+            {"snow_source", "small_fish_pass", "薄冰保温", 3},
+            {"snow_source", "forest_shelter", "林木涵养带", std::nullopt},
+            {"stone_gorge", "forest_shelter", "林木涵养带", 3},
+            {"stone_gorge", "stone_anchor", "石锚导流桩", 3},
+    };
+    const RiverGameModel model;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.watershed) + " " + c.project);
+        const EcologyProjectDefinition definition = model.ecology_project_definition(c.project, c.watershed);
+        EXPECT_EQ(definition.name, c.name);
+        EXPECT_EQ(definition.max_level, c.max_level);
+    }
 }
 
 TEST(ResearchProjects, OldSavesCountOneEntryPerLevel) {

@@ -65,6 +65,47 @@ TEST(RiverEvents, KnownIdsAndTheirTexts) {
     EXPECT_EQ(model.event_description(), "大量垃圾涌入，拦河网更易堵塞");
 }
 
+TEST(RiverEvents, BannerTextsOfEveryEvent) {
+    struct Case {
+        const char* watershed;
+        const char* event;
+        std::string_view name;
+        std::string_view description;
+    };
+    const Case cases[] = {
+            {"valley_stream", "fish_surge", "鱼潮", "鱼群涌入，生成速度提升"},
+            {"valley_stream", "trash_surge", "垃圾潮", "大量垃圾涌入，拦河网更易堵塞"},
+            {"valley_stream", "valley_clear_current", "清泉回流", "清泉冲淡浑水，漂流物明显减少"},
+            {"valley_stream", "valley_shallow_school", "浅滩鱼影", "小鱼聚集浅滩，鱼流与手抄网成功率提升"},
+            {"forest_bend", "forest_shade", "林荫鱼群", "林荫吸引当地鱼群，高级鱼权重与鱼流提升"},
+            {"forest_bend", "forest_branch_drift", "落枝潮", "落枝大量漂入，手抄网清理更容易恢复生态"},
+            {"forest_bend", "forest_spring", "林泉净流", "林泉汇入河湾，漂流物明显减少"},
+            {"forest_bend", "forest_mist_migration", "雾林洄游", "薄雾掩护洄游鱼群，金鳞鱼与高级鱼更常出现"},
+            {"stone_gorge", "gorge_eddy", "峡谷回流", "回流让鱼群短暂停留，手抄网更容易命中"},
+            {"stone_gorge", "gorge_fish_run", "急流鱼阵", "高速鱼阵穿过峡谷，鱼流与高级鱼权重提升"},
+            {"stone_gorge", "gorge_rockfall", "碎石冲刷", "碎石与落枝涌入，拦河网堵塞速度大幅提高"},
+            {"stone_gorge", "gorge_clear_flow", "澄流间歇", "短暂澄流，漂流物明显减少"},
+            // The snow and the lava chapter run the valley's events with the valley's texts.
+            {"snow_source", "valley_clear_current", "清泉回流", "清泉冲淡浑水，漂流物明显减少"},
+            {"wetland_reach", "valley_shallow_school", "浅滩鱼影", "小鱼聚集浅滩，鱼流与手抄网成功率提升"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.watershed) + " " + c.event);
+        RiverGameModel model;
+        model.current_watershed_id = c.watershed;
+        ASSERT_TRUE(model.start_event(c.event, 40.0));
+        EXPECT_EQ(model.event_display_name(), c.name);
+        EXPECT_EQ(model.event_description(), c.description);
+    }
+
+    // A sighting whose target no catalog row knows names a generic fish.
+    RiverGameModel model;
+    model.current_event = "fish_king_sighting";
+    model.event_target_fish_id = "sea_serpent";
+    EXPECT_EQ(model.event_display_name(), "鱼王踪迹");
+    EXPECT_EQ(model.event_description(), "目标鱼鱼王留下踪迹，目标鱼群与鱼王出现率提升");
+}
+
 TEST(RiverEvents, RateFactorsWhileEachEventRuns) {
     struct Case {
         const char* event;

@@ -176,6 +176,14 @@ TEST(Inlet, StageNamesFollowTheLevel) {
     EXPECT_EQ(model.inlet_type_name(), "洄游生态枢纽");
     EXPECT_EQ(model.next_inlet_type_name(), "洄游生态枢纽");
     EXPECT_EQ(model.inlet_upgrade_cost(), 0);
+
+    const std::string_view stages[] = {"天然溪口",     "拓宽溪口",     "木制导流口",
+                                       "石砌生态闸口", "生态鱼道闸口", "洄游生态枢纽"};
+    for (int level = 1; level <= 5; ++level) {
+        model.inlet_level = level;
+        EXPECT_EQ(model.inlet_type_name(), stages[level - 1]) << level;
+        EXPECT_EQ(model.next_inlet_type_name(), stages[level]) << level;
+    }
 }
 
 TEST(Hatchery, IntervalsWeightsAndBreedableFish) {
@@ -197,6 +205,36 @@ TEST(Hatchery, IntervalsWeightsAndBreedableFish) {
     std::vector<std::string> ids;
     for (const FishTypeRecord* type : model.hatchery_available_fish_types()) ids.push_back(type->id);
     EXPECT_EQ(ids, (std::vector<std::string>{"whitebait", "carp"}));
+}
+
+TEST(FacilityLevels, IntervalsAndCapacitiesByLevel) {
+    struct Case {
+        int level;
+        double hatchery_interval;
+        double ice_gather_interval;
+        int ice_hole_capacity;
+        int basket_capacity;
+        int warehouse_capacity_per_wheel;
+    };
+    const Case cases[] = {
+            {1, 8.0, 8.0, 3, 6, 8},   {2, 6.0, 6.0, 5, 8, 10},   {3, 4.5, 4.5, 7, 10, 12},
+            {4, 3.0, 3.3, 9, 12, 14}, {5, 2.0, 2.4, 12, 14, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        RiverGameModel model;
+        model.hatchery_speed_level = c.level;
+        model.ice_bait_level = c.level;
+        model.ice_net_level = c.level;
+        model.net_level = c.level;
+        model.rod_quality_level = c.level;
+        model.rod_count = 3;
+        EXPECT_DOUBLE_EQ(model.hatchery_spawn_interval(), c.hatchery_interval);
+        EXPECT_DOUBLE_EQ(model.ice_gather_interval(), c.ice_gather_interval);
+        EXPECT_EQ(model.ice_hole_capacity(), c.ice_hole_capacity);
+        EXPECT_EQ(model.basket_capacity(), c.basket_capacity);
+        EXPECT_EQ(model.waterwheel_capacity(), 3 * c.warehouse_capacity_per_wheel);
+    }
 }
 
 TEST(Geothermal, IntervalAndValueByLevel) {

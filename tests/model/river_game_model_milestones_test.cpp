@@ -53,6 +53,43 @@ TEST(MilestoneTables, SizesIdsAndRewards) {
     EXPECT_EQ(ids.size(), 52u);
 }
 
+TEST(MilestoneTables, TargetsAndRewardsInClaimOrder) {
+    struct Case {
+        const char* watershed;
+        std::vector<std::int64_t> targets;
+        std::vector<std::int64_t> rewards;
+    };
+    const Case cases[] = {
+            {"valley_stream",
+             {1, 1, 1, 3, 3, 45, 1, 1, 3, 8, 500, 5, 6},
+             {20, 40, 80, 120, 180, 220, 400, 650, 900, 1200, 1600, 2200, 3200}},
+            {"forest_bend", {1, 1, 2, 10, 50, 1, 4, 12, 6, 6}, {120, 200, 320, 450, 600, 800, 1100, 1500, 1900, 2600}},
+            {"snow_source", {1, 1, 60, 3, 8, 6}, {500, 800, 1200, 1800, 2600, 4200}},
+            {"stone_gorge",
+             {1, 1, 1, 1, 4, 55, 24, 12, 800, 6},
+             {280, 450, 720, 1100, 1500, 2100, 2800, 3600, 4800, 6500}},
+            {"wetland_reach",
+             {1, 1, 1, 2, 2, 50, 3, 3, 4, 4, 500, 8, 6},
+             {300, 500, 700, 900, 1200, 1600, 2100, 2700, 3400, 4200, 5200, 6500, 8000}},
+    };
+    const RiverGameModel model;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.watershed);
+        std::vector<std::int64_t> targets;
+        std::vector<std::int64_t> rewards;
+        for (const MilestoneDefinition& milestone : model.milestone_definitions(c.watershed)) {
+            targets.push_back(milestone.target);
+            rewards.push_back(milestone.reward);
+        }
+        EXPECT_EQ(targets, c.targets);
+        EXPECT_EQ(rewards, c.rewards);
+    }
+    const MilestoneDefinition& hatchery = model.milestone_definitions("valley_stream")[7];
+    EXPECT_EQ(hatchery.id, "build_hatchery");
+    EXPECT_EQ(hatchery.title, "建立上游繁育区");
+    EXPECT_EQ(hatchery.description, "在入水口工程师处购买养殖箱，并放置到河道上游。箱中只会繁育已发现的当地鱼。");
+}
+
 TEST(Milestones, ANewGameWaitsForTheFirstCatch) {
     RiverGameModel model;
     EXPECT_EQ(model.milestone_count(), 13);
@@ -274,6 +311,46 @@ TEST(Characters, WatershedRulesAndNames) {
         EXPECT_EQ(model.npc_display_name("manager"), "manager");
         EXPECT_EQ(model.npc_is_unlocked("ice_master"), c.ice_master);
         EXPECT_EQ(model.unlocked_npc_ids(), c.unlocked);
+    }
+}
+
+TEST(Characters, DefaultNamesInUnlockOrder) {
+    const RiverGameModel model;
+    std::vector<std::string> names;
+    for (std::string_view id : NPC_UNLOCK_ORDER) names.push_back(model.npc_display_name(id));
+    EXPECT_EQ(names, (std::vector<std::string>{"手抄网渔夫", "钓鱼佬", "打窝仙人", "拦河网工匠", "入水口工程师",
+                                               "渔场账房", "河流研究员"}));
+}
+
+TEST(PhaseTitles, EveryColumnInClaimOrder) {
+    struct Case {
+        const char* watershed;
+        std::vector<std::string_view> titles;
+    };
+    const std::vector<std::string_view> valley = {
+            "学习手抄网", "建立自动捕捞", "布置拦河网",   "扩建入水口",   "收集鱼种",     "恢复生态",    "开展生态研究",
+            "扩建河口",   "扩大自动化",   "完善鱼类图鉴", "稳定规模产出", "深化生态研究", "完成河段认证"};
+    const Case cases[] = {
+            {"valley_stream", valley},
+            {"wetland_reach", valley},
+            {"forest_bend",
+             {"探索林湾鱼种", "重建岸边垂钓", "布置林湾拦网", "清理漂流物", "修复林湾生态", "建设林木涵养带",
+              "完善林湾图鉴", "扩大自动化", "深化林湾研究", "完成林湾认证"}},
+            {"snow_source",
+             {"探查冰下鱼群", "开凿第一口冰洞", "学习冰洞围捕", "扩大冰洞群", "强化投饵与围网", "完成雪岭认证"}},
+            {"stone_gorge",
+             {"预判急流鱼群", "重建峡谷垂钓", "建立分段拦截", "建设导流石锚", "探索峡谷鱼种", "稳定石峡生态",
+              "扩大急流自动化", "深化石峡研究", "稳定规模产出", "完成石峡认证"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.watershed);
+        RiverGameModel model;
+        model.current_watershed_id = c.watershed;
+        std::vector<std::string_view> titles;
+        for (model.milestone_index = 0; !model.all_milestones_claimed(); ++model.milestone_index) {
+            titles.push_back(model.progression_phase_name());
+        }
+        EXPECT_EQ(titles, c.titles);
     }
 }
 

@@ -18,6 +18,30 @@ TEST(FishingOrders, ANewModelStartsWithTheFirstSupplyOrder) {
     EXPECT_FALSE(model.fishing_order_is_complete());
 }
 
+TEST(FishingOrders, TheChainRepeatsItsFiveOrders) {
+    struct Case {
+        int index;
+        std::string_view kind;
+        std::string_view name;
+        std::string_view requirement;
+    };
+    const Case cases[] = {
+            {0, "total", "河鲜供应", "捕获任意鱼"},          {1, "hand_net", "鲜鱼急单", "用手抄网捕获"},
+            {2, "automation", "设备联运", "用自动设备捕获"}, {3, "rare", "金鳞收购", "捕获金鳞鱼"},
+            {4, "total", "大宗河鲜", "捕获任意鱼"},          {5, "total", "河鲜供应", "捕获任意鱼"},
+            {9, "total", "大宗河鲜", "捕获任意鱼"},          {13, "rare", "金鳞收购", "捕获金鳞鱼"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        RiverGameModel model;
+        model.fishing_order_index = c.index;
+        EXPECT_EQ(model.current_fishing_order().kind, c.kind);
+        EXPECT_EQ(model.current_fishing_order().name, c.name);
+        EXPECT_EQ(model.fishing_order_requirement_text(), c.requirement);
+        EXPECT_EQ(model.fishing_order_cycle(), c.index / 5);
+    }
+}
+
 TEST(FishingOrders, CompleteOrderWaitsForItsClaimThenTheNextBegins) {
     RiverGameModel model;
     for (int i = 0; i < 26; ++i) model.record_catch(2, false);
