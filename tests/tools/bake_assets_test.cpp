@@ -79,6 +79,25 @@ Image cells_with_marks(PixelRect extra = {}) {
     return image;
 }
 
+// A rule that proposes a size and asks for an aspect ratio.
+std::function<PictureRule()> aspect_rule(int w, int h, double aspect) {
+    return [=] {
+        PictureRule r = rule_of_size(w, h);
+        r.size = SizeRule::Proposed;
+        r.aspect = aspect;
+        return r;
+    };
+}
+
+// A clear picture with one inked patch.
+std::function<Image()> patch(int w, int h, PixelRect r) {
+    return [=] {
+        Image image(w, h);
+        fill(image, r);
+        return image;
+    };
+}
+
 PictureRule strip_rule() {
     PictureRule rule = rule_of_size(0, 48);
     rule.size = SizeRule::Proposed;
@@ -108,46 +127,11 @@ TEST(AssetChecker, EachRuleCatchesThePictureThatBreaksIt) {
              },
              [] { return Image(7, 12, INK); }, "at least"},
             {"blank", [] { return rule_of_size(8, 8); }, [] { return Image(8, 8); }, "blank"},
-            {"aspect",
-             [] {
-                 PictureRule r = rule_of_size(40, 120);
-                 r.size = SizeRule::Proposed;
-                 r.aspect = 1.0 / 3.0;
-                 return r;
-             },
-             [] { return Image(40, 100, INK); }, "aspect"},
-            {"square kept",
-             [] {
-                 PictureRule r = rule_of_size(512, 512);
-                 r.size = SizeRule::Proposed;
-                 r.aspect = 1.0;
-                 return r;
-             },
-             [] { return Image(300, 300, INK); }, ""},
-            {"nearly square",
-             [] {
-                 PictureRule r = rule_of_size(512, 512);
-                 r.size = SizeRule::Proposed;
-                 r.aspect = 1.0;
-                 return r;
-             },
-             [] { return Image(512, 502, INK); }, "aspect"},
-            {"1.2:1 kept",
-             [] {
-                 PictureRule r = rule_of_size(1440, 1200);
-                 r.size = SizeRule::Proposed;
-                 r.aspect = 1.2;
-                 return r;
-             },
-             [] { return Image(720, 600, INK); }, ""},
-            {"1:3 two pixels short",
-             [] {
-                 PictureRule r = rule_of_size(40, 120);
-                 r.size = SizeRule::Proposed;
-                 r.aspect = 1.0 / 3.0;
-                 return r;
-             },
-             [] { return Image(40, 118, INK); }, "aspect"},
+            {"aspect", aspect_rule(40, 120, 1.0 / 3.0), [] { return Image(40, 100, INK); }, "aspect"},
+            {"square kept", aspect_rule(512, 512, 1.0), [] { return Image(300, 300, INK); }, ""},
+            {"nearly square", aspect_rule(512, 512, 1.0), [] { return Image(512, 502, INK); }, "aspect"},
+            {"1.2:1 kept", aspect_rule(1440, 1200, 1.2), [] { return Image(720, 600, INK); }, ""},
+            {"1:3 two pixels short", aspect_rule(40, 120, 1.0 / 3.0), [] { return Image(40, 118, INK); }, "aspect"},
             {"opaque",
              [] {
                  PictureRule r = rule_of_size(8, 8);
@@ -160,68 +144,20 @@ TEST(AssetChecker, EachRuleCatchesThePictureThatBreaksIt) {
                  return i;
              },
              "opaque"},
-            {"band kept", band_rule,
-             [] {
-                 Image i(40, 30);
-                 fill(i, {0, 10, 40, 10});
-                 return i;
-             },
-             ""},
-            {"paint above the band", band_rule,
-             [] {
-                 Image i(40, 30);
-                 fill(i, {0, 8, 40, 12});
-                 return i;
-             },
-             "outside the band"},
-            {"empty band", band_rule,
-             [] {
-                 Image i(40, 30);
-                 fill(i, {0, 25, 4, 4});
-                 return i;
-             },
-             "band rows"},
-            {"figure in place", figure_rule,
-             [] {
-                 Image i(60, 80);
-                 fill(i, {20, 20, 20, 50});
-                 return i;
-             },
-             ""},
-            {"figure spills out", figure_rule,
-             [] {
-                 Image i(60, 80);
-                 fill(i, {5, 20, 35, 50});
-                 return i;
-             },
-             "outside it"},
-            {"figure floats", figure_rule,
-             [] {
-                 Image i(60, 80);
-                 fill(i, {20, 20, 20, 40});
-                 return i;
-             },
-             "bottom row"},
-            {"feet off their column", figure_rule,
-             [] {
-                 Image i(60, 80);
-                 fill(i, {35, 20, 10, 50});
-                 return i;
-             },
-             "feet x"},
+            {"band kept", band_rule, patch(40, 30, {0, 10, 40, 10}), ""},
+            {"paint above the band", band_rule, patch(40, 30, {0, 8, 40, 12}), "outside the band"},
+            {"empty band", band_rule, patch(40, 30, {0, 25, 4, 4}), "band rows"},
+            {"figure in place", figure_rule, patch(60, 80, {20, 20, 20, 50}), ""},
+            {"figure spills out", figure_rule, patch(60, 80, {5, 20, 35, 50}), "outside it"},
+            {"figure floats", figure_rule, patch(60, 80, {20, 20, 20, 40}), "bottom row"},
+            {"feet off their column", figure_rule, patch(60, 80, {35, 20, 10, 50}), "feet x"},
             {"cells kept", cell_rule, [] { return cells_with_marks(); }, ""},
             {"cell touches its edge", cell_rule,
              [] {
                  return cells_with_marks({15, 14, 5, 2});
              },
              "cell's edge"},
-            {"empty cell", cell_rule,
-             [] {
-                 Image i(40, 20);
-                 fill(i, {4, 3, 8, 3});
-                 return i;
-             },
-             "empty"},
+            {"empty cell", cell_rule, patch(40, 20, {4, 3, 8, 3}), "empty"},
             {"strip of frames", strip_rule, [] { return Image(192, 48, INK); }, ""},
             {"strip cut short", strip_rule, [] { return Image(200, 48, INK); }, "strip frames"},
             {"strip too tall", strip_rule, [] { return Image(96, 50, INK); }, "strip height"},
