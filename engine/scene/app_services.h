@@ -3,6 +3,7 @@
 // system and edition queries, the user folder and the clock. The window app builds it from the real devices at
 // start, the headless runner from stand-ins, and tests from fakes; game code never reaches the platform itself.
 #include <filesystem>
+#include <string>
 
 #include "engine/app/window_mode.h"
 #include "engine/core/clock.h"
@@ -21,10 +22,19 @@ public:
     virtual void set_window_mode(WindowMode mode) = 0;
 };
 
+// The system clipboard (rich-text selection copies into it). The headless stand-in keeps the text in memory.
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual void set_text(const std::string& text) = 0;
+    virtual std::string get_text() const = 0;
+};
+
 // Plain references into objects the app owns for its whole run; the app keeps them alive until the tree is gone.
 struct AppServices {
     WindowModeControl* window = nullptr;
     AudioServer* audio = nullptr;
+    Clipboard* clipboard = nullptr;
     Clock* clock = nullptr;
     // Detected once at start; "headless" comes from the real headless mode only.
     OsInfo os;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/signal.h"
@@ -17,6 +18,7 @@
 #include "engine/input/input_event.h"
 #include "engine/render/render_item.h"
 #include "engine/render/texture.h"
+#include "engine/scene/app_services.h"
 #include "engine/scene/node.h"
 #include "engine/scene/node_ref.h"
 
@@ -42,6 +44,9 @@ public:
     Input& get_input() { return input_; }
     const Input& get_input() const { return input_; }
     TextureCache& get_texture_cache() { return texture_cache_; }
+    // The app's services; the app sets them before the first node enters the tree.
+    const AppServices& get_services() const { return services_; }
+    void set_services(AppServices services) { services_ = std::move(services); }
     const std::shared_ptr<Font>& get_default_font() const { return default_font_; }
     void set_default_font(std::shared_ptr<Font> font) { default_font_ = std::move(font); }
 
@@ -150,6 +155,7 @@ private:
     std::unique_ptr<GuiInputRouter> owned_gui_router_;
     GuiInputRouter* gui_router_ = nullptr;
     TextureCache texture_cache_;
+    AppServices services_;
     std::shared_ptr<Font> default_font_;
     Input input_;
     std::unique_ptr<Viewport> root_;
