@@ -1,11 +1,19 @@
 #include "engine/core/files.h"
 
+#include "engine/core/strings.h"
+
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,12 +25,75 @@ std::string describe(const char* step, const std::filesystem::path& path, int er
     return std::string(step) + " " + path.string() + ": " + std::strerror(err);
 }
 
+// A temporary is named "<target>.tmp.<writer's process id>.<count>".
+constexpr std::string_view TEMPORARY_MARK = ".tmp.";
+
 // Names no other writer in this process or another one picks at the same moment.
 std::filesystem::path temporary_beside(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};
     std::filesystem::path temp = target;
-    temp += ".tmp." + std::to_string(getpid()) + "." + std::to_string(counter.fetch_add(1));
+    temp += std::string(TEMPORARY_MARK) + std::to_string(getpid()) + "." + std::to_string(counter.fetch_add(1));
     return temp;
+}
+
+// Digits exactly as std::to_string writes them: no sign, no leading zero.
+bool is_plain_number(std::string_view digits) {
+    if (digits.empty() || (digits.size() > 1 && digits.front() == '0')) return false;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+// The writer's process id when `name` is one of the temporaries temporary_beside gives `target_name`.
+std::optional<pid_t> temporary_writer(std::string_view name, std::string_view target_name) {
+    if (!name.starts_with(target_name)) return std::nullopt;
+    name.remove_prefix(target_name.size());
+    if (!name.starts_with(TEMPORARY_MARK)) return std::nullopt;
+    name.remove_prefix(TEMPORARY_MARK.size());
+    const std::size_t dot = name.find('.');
+    if (dot == std::string_view::npos) return std::nullopt;
+    const std::string_view pid_digits = name.substr(0, dot);
+    if (!is_plain_number(pid_digits) || !is_plain_number(name.substr(dot + 1))) return std::nullopt;
+    const std::optional<std::int64_t> pid = parse_int(pid_digits);
+    if (!pid || *pid <= 0 || *pid > std::numeric_limits<pid_t>::max()) return std::nullopt;
+    return static_cast<pid_t>(*pid);
+}
+
+// Only a definite "no such process" counts; a process we may not signal (EPERM) is alive. Our own
+// temporaries may belong to another thread's write in progress.
+bool writer_is_gone(pid_t writer) { return writer != getpid() && kill(writer, 0) != 0 && errno == ESRCH; }
+
+// A writer holds an exclusive lock on its temporary from creating it until the rename, and the system
+// drops the lock when the writer dies. The id alone is not enough: a writer in another process
+// namespace (a sandboxed second copy of the game sharing the folder) has an id that means nothing
+// here. So a temporary goes only when its id names no live process and its lock is free.
+void remove_if_abandoned(const std::filesystem::path& temp) {
+    const int fd = open(temp.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat opened {};
+    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // The name must still be the file we locked.
+        struct stat named {};
+        if (lstat(temp.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+            unlink(temp.c_str());
+        }
+    }
+    close(fd);
+}
+
+// Best effort: a folder that cannot be listed does not stop the write.
+void remove_abandoned_temporaries(const std::filesystem::path& target) {
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string target_name = target.filename().string();
+    std::vector<std::filesystem::path> abandoned;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::optional<pid_t> writer = temporary_writer(it->path().filename().string(), target_name);
+        if (writer && writer_is_gone(*writer)) abandoned.push_back(it->path());
+    }
+    for (const std::filesystem::path& temp : abandoned) remove_if_abandoned(temp);
 }
 
 void sync_folder_of(const std::filesystem::path& target) {
@@ -42,7 +113,7 @@ bool exists(const std::filesystem::path& path) {
     return std::filesystem::exists(path, ec);
 }
 
-Result<std::string> read_all(const std::filesystem::path& path) {
+Result<std::string> read_all(const std::filesystem::path& path, std::size_t max_bytes) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         const int err = errno;
@@ -54,6 +125,11 @@ Result<std::string> read_all(const std::filesystem::path& path) {
     while (true) {
         const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
         bytes.append(buffer, got);
+        if (bytes.size() > max_bytes) {
+            std::fclose(file);
+            return Error{ErrorCode::TooLarge,
+                         path.string() + " is larger than " + std::to_string(max_bytes) + " bytes; refused"};
+        }
         if (got < sizeof buffer) break;
     }
     // A folder opens fine on Linux and only fails here, with EISDIR.
@@ -70,6 +146,7 @@ Result<void> write_atomic(const std::filesystem::path& path, std::string_view by
     if (path.empty() || !path.has_filename()) {
         return Error{ErrorCode::InvalidArgument, "cannot write to a path without a file name: " + path.string()};
     }
+    remove_abandoned_temporaries(path);
     const std::filesystem::path temp = temporary_beside(path);
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) {
@@ -82,17 +159,28 @@ Result<void> write_atomic(const std::filesystem::path& path, std::string_view by
         const int err = errno;
         return Error{ErrorCode::CannotOpen, describe("cannot create", temp, err), err};
     }
+    // Marks the temporary as being written (see remove_if_abandoned). A second descriptor keeps the lock
+    // past the checked fclose until the rename is done. Without locks (some network folders) the write
+    // goes on unmarked.
+    int lock_fd = -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) lock_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    auto release_lock = [&lock_fd] {
+        if (lock_fd >= 0) close(lock_fd);
+        lock_fd = -1;
+    };
     std::FILE* file = fdopen(fd, "wb");
     if (file == nullptr) {
         const int err = errno;
         close(fd);
         unlink(temp.c_str());
+        release_lock();
         return Error{ErrorCode::CannotOpen, describe("cannot open", temp, err), err};
     }
 
     auto fail = [&](const char* step, int err) -> Result<void> {
         if (file != nullptr) std::fclose(file);
         unlink(temp.c_str());
+        release_lock();
         return Error{ErrorCode::CannotWrite, describe(step, temp, err), err};
     };
 
@@ -108,8 +196,10 @@ Result<void> write_atomic(const std::filesystem::path& path, std::string_view by
     if (std::rename(temp.c_str(), path.c_str()) != 0) {
         const int err = errno;
         unlink(temp.c_str());
+        release_lock();
         return Error{ErrorCode::CannotWrite, describe("cannot replace", path, err), err};
     }
+    release_lock();
     sync_folder_of(path);
     return {};
 }

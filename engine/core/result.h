@@ -18,6 +18,7 @@ enum class ErrorCode {
     CannotCreateFolder,
     InvalidArgument,
     ParseError,
+    TooLarge, // the input is over the size the reader accepts
     Unsupported,
 };
 

@@ -57,6 +57,8 @@ int error_number(const engine::Error& error) {
         return 7;
     case engine::ErrorCode::Unsupported:
         return 8;
+    case engine::ErrorCode::TooLarge:
+        return 9;
     }
     return 9;
 }

@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -116,6 +120,118 @@ TEST_F(AtomicWrite, LeftoverTemporaryOfAKilledProcessDoesNotBlockSaving) {
     Result<void> written = write_atomic(target, "new save");
     ASSERT_TRUE(written.ok()) << written.error().message;
     EXPECT_EQ(read_all(target).value(), "new save");
+}
+
+namespace {
+
+// The id of a process that has ended and been reaped, so no live process has it (barring a reuse within
+// the test, which the system avoids by handing out ids in turn).
+pid_t ended_process_id() {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+std::string temporary_name(const std::string& target, pid_t pid, unsigned count) {
+    return target + ".tmp." + std::to_string(pid) + "." + std::to_string(count);
+}
+
+} // namespace
+
+TEST_F(AtomicWrite, TemporariesOfKilledWritersOfTheTargetAreRemoved) {
+    const pid_t gone = ended_process_id();
+    const pid_t also_gone = ended_process_id();
+    const std::vector<std::string> abandoned = {
+            temporary_name("save.json", gone, 0),
+            temporary_name("save.json", gone, 17),
+            temporary_name("save.json", also_gone, 4294967295u),
+    };
+    const std::vector<std::string> kept = {
+            "save.json",
+            "notes.txt",
+            temporary_name("other.json", gone, 0),      // another target's
+            temporary_name("save.json.bak", gone, 0),   // another target's, sharing the prefix
+            temporary_name("xsave.json", gone, 0),      // another target's, sharing the end
+            temporary_name("save.json", getpid(), 123), // ours: another thread may be writing it
+            temporary_name("save.json", getppid(), 0),  // a live process's
+            "save.json.tmp." + std::to_string(gone),    // not quite the pattern
+            "save.json.tmp." + std::to_string(gone) + ".0.old",
+            "save.json.tmp." + std::to_string(gone) + ".x",
+            "save.json.tmp." + std::to_string(gone) + ".01",
+            "save.json.tmp.0" + std::to_string(gone) + ".0",
+            "save.json.tmp.+" + std::to_string(gone) + ".0",
+            "save.json.tmp.." + std::to_string(gone),
+            "save.json.tmp.99999999999999999999.0",
+            "save.json.tmp",
+            "save.json.tmp.0.0",
+    };
+    for (const std::string& name : abandoned) put(root_ / name, "half a save");
+    for (const std::string& name : kept) put(root_ / name, "keep me");
+    // A folder or a link under a temporary's name was not left by a writer.
+    const std::string folder_name = temporary_name("save.json", gone, 1);
+    const std::string link_name = temporary_name("save.json", gone, 2);
+    fs::create_directory(root_ / folder_name);
+    fs::create_symlink(root_ / "notes.txt", root_ / link_name);
+
+    ASSERT_TRUE(write_atomic(root_ / "save.json", "new save").ok());
+
+    std::vector<std::string> expected = kept;
+    expected.push_back(folder_name);
+    expected.push_back(link_name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(read_all(root_ / "save.json").value(), "new save");
+    EXPECT_EQ(read_all(root_ / "notes.txt").value(), "keep me");
+}
+
+TEST_F(AtomicWrite, TemporaryStillLockedByItsWriterIsKept) {
+    // A writer in another process namespace shows an id that names no process here; its lock still says
+    // it is alive.
+    const fs::path busy = root_ / temporary_name("save.json", ended_process_id(), 0);
+    put(busy, "being written");
+    const int fd = open(busy.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX), 0);
+    const Result<void> written = write_atomic(root_ / "save.json", "new save");
+    close(fd);
+    ASSERT_TRUE(written.ok()) << written.error().message;
+    EXPECT_TRUE(fs::exists(busy));
+
+    ASSERT_TRUE(write_atomic(root_ / "save.json", "newer save").ok());
+    EXPECT_EQ(names(), (std::vector<std::string>{"save.json"}));
+}
+
+TEST_F(AtomicWrite, TemporariesOfATargetGivenWithoutAFolderAreFoundInTheCurrentOne) {
+    const fs::path before = fs::current_path();
+    fs::current_path(root_);
+    put(root_ / temporary_name("save.json", ended_process_id(), 0), "half a save");
+    const Result<void> written = write_atomic("save.json", "new save");
+    fs::current_path(before);
+    ASSERT_TRUE(written.ok()) << written.error().message;
+    EXPECT_EQ(names(), (std::vector<std::string>{"save.json"}));
+}
+
+TEST_F(Files, ReadRefusesFilesOverTheLimitUnread) {
+    put(root_ / "blob", std::string(100000, 'b'));
+    struct Case {
+        std::size_t limit;
+        bool read;
+    };
+    const Case cases[] = {{100000, true}, {200000, true}, {99999, false}, {0, false}, {16384, false}};
+    for (const Case& c : cases) {
+        Result<std::string> result = read_all(root_ / "blob", c.limit);
+        ASSERT_EQ(result.ok(), c.read) << c.limit;
+        if (c.read) {
+            EXPECT_EQ(result.value().size(), 100000u);
+        } else {
+            EXPECT_EQ(result.error().code, ErrorCode::TooLarge) << c.limit;
+            EXPECT_NE(result.error().message.find("blob"), std::string::npos) << result.error().message;
+        }
+    }
+    put(root_ / "empty", "");
+    EXPECT_TRUE(read_all(root_ / "empty", 0).ok());
 }
 
 TEST_F(AtomicWrite, FailureCarriesTheSystemErrorNumber) {
