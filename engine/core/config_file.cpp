@@ -5,15 +5,19 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 namespace engine {
 
 namespace {
 
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
 void append_quoted(std::string& out, std::string_view text) {
     out.push_back('"');
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         switch (c) {
         case '"':
             out += "\\\"";
@@ -31,7 +35,11 @@ void append_quoted(std::string& out, std::string_view text) {
             out += "\\t";
             break;
         default:
-            if (static_cast<unsigned char>(c) < 0x20u || c == 0x7F) {
+            if (text.substr(i).starts_with(BYTE_ORDER_MARK)) {
+                // Invisible in an editor and a byte-order mark to some tools, so it is spelled out.
+                out += "\\ufeff";
+                i += BYTE_ORDER_MARK.size() - 1;
+            } else if (static_cast<unsigned char>(c) < 0x20u || c == 0x7F) {
                 char code[8];
                 std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
                 out += code;
@@ -41,6 +49,16 @@ void append_quoted(std::string& out, std::string_view text) {
         }
     }
     out.push_back('"');
+}
+
+// Bare unless that would not read back: at the very start of the file a leading U+FEFF is taken for a
+// byte-order mark, and a quoted key reads the same wherever it stands.
+void append_key(std::string& out, std::string_view key) {
+    if (key.starts_with(BYTE_ORDER_MARK)) {
+        append_quoted(out, key);
+    } else {
+        out += key;
+    }
 }
 
 void append_real(std::string& out, double value) {
@@ -166,27 +184,52 @@ std::optional<ConfigFile::Value> read_value(std::string_view text, std::string& 
     return std::nullopt;
 }
 
-ConfigStatus from_file_error(const Error& error) {
-    ConfigStatus status;
-    switch (error.code) {
-    case ErrorCode::FileNotFound:
-        status.code = ConfigError::FileNotFound;
-        break;
-    case ErrorCode::CannotOpen:
-        status.code = ConfigError::CannotOpen;
-        break;
-    case ErrorCode::CannotRead:
-        status.code = ConfigError::CannotRead;
-        break;
-    default:
-        status.code = ConfigError::CannotWrite;
-        break;
+// Drops `name` from the index and from the ordered items, moving the later positions down.
+template <typename Index, typename Item>
+void erase_named(Index& index, std::vector<Item>& items, std::string_view name) {
+    const auto found = index.find(name);
+    if (found == index.end()) return;
+    const std::size_t position = found->second;
+    index.erase(found);
+    items.erase(items.begin() + static_cast<std::ptrdiff_t>(position));
+    for (auto& entry : index) {
+        if (entry.second > position) --entry.second;
     }
-    status.message = error.message;
-    return status;
+}
+
+// A line's key, bare or quoted, and the text after its '='.
+struct KeyAndRest {
+    std::string key;
+    std::string_view rest;
+};
+
+std::optional<KeyAndRest> split_key(std::string_view line, std::string& reason) {
+    if (line.front() == '"') {
+        std::size_t after = 0;
+        std::optional<std::string> key = read_quoted(line, after, reason);
+        if (!key) return std::nullopt;
+        const std::string_view rest = trim(line.substr(after));
+        if (!rest.starts_with('=')) {
+            reason = "no '=' after the quoted key";
+            return std::nullopt;
+        }
+        return KeyAndRest{std::move(*key), rest.substr(1)};
+    }
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) {
+        reason = "no '=' in the line";
+        return std::nullopt;
+    }
+    return KeyAndRest{std::string(trim(line.substr(0, eq))), line.substr(eq + 1)};
 }
 
 } // namespace
+
+std::string ConfigReadReport::summary() const {
+    if (bad_lines.empty()) return {};
+    return std::to_string(bad_lines.size()) + " unreadable line(s) skipped, first at line " +
+           std::to_string(bad_lines.front().line) + ": " + bad_lines.front().reason;
+}
 
 bool ConfigFile::is_valid_name(std::string_view name) {
     if (name.empty() || trim(name).size() != name.size()) return false;
@@ -198,45 +241,37 @@ bool ConfigFile::is_valid_name(std::string_view name) {
     return true;
 }
 
-ConfigFile::Section* ConfigFile::find_section(std::string_view name) {
-    for (Section& section : sections_) {
-        if (section.name == name) return &section;
-    }
-    return nullptr;
-}
-
 const ConfigFile::Section* ConfigFile::find_section(std::string_view name) const {
-    for (const Section& section : sections_) {
-        if (section.name == name) return &section;
-    }
-    return nullptr;
+    const auto found = section_index_.find(name);
+    return found != section_index_.end() ? &sections_[found->second] : nullptr;
 }
 
-ConfigFile::Section& ConfigFile::section_for(std::string_view name) {
-    if (Section* found = find_section(name)) return *found;
-    sections_.push_back(Section{std::string(name), {}});
-    return sections_.back();
+std::size_t ConfigFile::section_for(std::string_view name) {
+    if (const auto found = section_index_.find(name); found != section_index_.end()) return found->second;
+    section_index_.emplace(std::string(name), sections_.size());
+    sections_.push_back(Section{std::string(name), {}, {}});
+    return sections_.size() - 1;
+}
+
+void ConfigFile::put(Section& section, std::string_view key, Value value) {
+    if (const auto found = section.key_index.find(key); found != section.key_index.end()) {
+        section.entries[found->second].value = std::move(value);
+        return;
+    }
+    section.key_index.emplace(std::string(key), section.entries.size());
+    section.entries.push_back(Entry{std::string(key), std::move(value)});
 }
 
 const ConfigFile::Value* ConfigFile::find_value(std::string_view section, std::string_view key) const {
     const Section* found = find_section(section);
     if (found == nullptr) return nullptr;
-    for (const Entry& entry : found->entries) {
-        if (entry.key == key) return &entry.value;
-    }
-    return nullptr;
+    const auto entry = found->key_index.find(key);
+    return entry != found->key_index.end() ? &found->entries[entry->second].value : nullptr;
 }
 
 bool ConfigFile::set_value(std::string_view section, std::string_view key, Value value) {
     if ((!section.empty() && !is_valid_name(section)) || !is_valid_name(key)) return false;
-    Section& target = section_for(section);
-    for (Entry& entry : target.entries) {
-        if (entry.key == key) {
-            entry.value = std::move(value);
-            return true;
-        }
-    }
-    target.entries.push_back(Entry{std::string(key), std::move(value)});
+    put(sections_[section_for(section)], key, std::move(value));
     return true;
 }
 
@@ -294,24 +329,30 @@ std::vector<std::string> ConfigFile::get_section_keys(std::string_view section) 
     return keys;
 }
 
-void ConfigFile::erase_section(std::string_view section) {
-    std::erase_if(sections_, [&](const Section& s) { return s.name == section; });
-}
+void ConfigFile::erase_section(std::string_view section) { erase_named(section_index_, sections_, section); }
 
 void ConfigFile::erase_section_key(std::string_view section, std::string_view key) {
-    if (Section* found = find_section(section)) {
-        std::erase_if(found->entries, [&](const Entry& e) { return e.key == key; });
-    }
+    const auto found = section_index_.find(section);
+    if (found == section_index_.end()) return;
+    Section& target = sections_[found->second];
+    erase_named(target.key_index, target.entries, key);
 }
 
-ConfigStatus ConfigFile::parse(std::string_view text) {
+void ConfigFile::clear() {
     sections_.clear();
-    ConfigStatus status;
-    std::string current;
+    section_index_.clear();
+}
+
+ConfigReadReport ConfigFile::parse(std::string_view text) {
+    clear();
+    ConfigReadReport report;
+    // Keys before the first header go to the nameless section, made when the first one turns up.
+    std::optional<std::size_t> current;
     int line_number = 0;
     std::size_t start = 0;
-    // A UTF-8 byte-order mark from a Windows editor is not part of the first line.
-    if (text.starts_with("\xEF\xBB\xBF")) start = 3;
+    // A UTF-8 byte-order mark from a Windows editor is not part of the first line. Only the file's own
+    // first bytes are one; a key that starts with U+FEFF is saved quoted.
+    if (text.starts_with(BYTE_ORDER_MARK)) start = BYTE_ORDER_MARK.size();
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
@@ -328,36 +369,28 @@ ConfigStatus ConfigFile::parse(std::string_view text) {
             } else if (!is_valid_name(name)) {
                 reason = "bad section name";
             } else {
-                current = std::string(name);
-                section_for(current);
+                current = section_for(name);
                 continue;
             }
-        } else if (std::size_t eq = line.find('='); eq == std::string_view::npos) {
-            reason = "no '=' in the line";
-        } else {
-            std::string_view key = trim(line.substr(0, eq));
-            if (!is_valid_name(key)) {
+        } else if (std::optional<KeyAndRest> split = split_key(line, reason)) {
+            if (!is_valid_name(split->key)) {
                 reason = "bad key";
-            } else if (std::optional<Value> value = read_value(trim(line.substr(eq + 1)), reason)) {
-                set_value(current, key, std::move(*value));
+            } else if (std::optional<Value> value = read_value(trim(split->rest), reason)) {
+                if (!current) current = section_for("");
+                put(sections_[*current], split->key, std::move(*value));
                 continue;
             }
         }
-        status.bad_lines.push_back(ConfigBadLine{line_number, std::move(reason)});
+        report.bad_lines.push_back(ConfigBadLine{line_number, std::move(reason)});
     }
-    if (!status.bad_lines.empty()) {
-        status.code = ConfigError::BadLines;
-        status.message = std::to_string(status.bad_lines.size()) + " unreadable line(s) skipped, first at line " +
-                         std::to_string(status.bad_lines.front().line) + ": " + status.bad_lines.front().reason;
-    }
-    return status;
+    return report;
 }
 
 std::string ConfigFile::to_text() const {
     std::string out;
     auto append_entries = [&out](const Section& section) {
         for (const Entry& entry : section.entries) {
-            out += entry.key;
+            append_key(out, entry.key);
             out += " = ";
             append_value(out, entry.value);
             out += '\n';
@@ -376,16 +409,20 @@ std::string ConfigFile::to_text() const {
     return out;
 }
 
-ConfigStatus ConfigFile::load(const std::filesystem::path& path) {
-    Result<std::string> bytes = read_all(path);
-    if (!bytes) return from_file_error(bytes.error());
+Result<ConfigReadReport> ConfigFile::load(const std::filesystem::path& path) {
+    Result<std::string> bytes = read_all(path, MAX_FILE_BYTES);
+    if (!bytes) return bytes.error();
     return parse(bytes.value());
 }
 
-ConfigStatus ConfigFile::save(const std::filesystem::path& path) const {
-    Result<void> written = write_atomic(path, to_text());
-    if (!written) return from_file_error(written.error());
-    return {};
+Result<void> ConfigFile::save(const std::filesystem::path& path) const {
+    const std::string text = to_text();
+    if (text.size() > MAX_FILE_BYTES) {
+        return Error{ErrorCode::TooLarge, "settings would take " + std::to_string(text.size()) +
+                                                  " bytes, more than the " + std::to_string(MAX_FILE_BYTES) +
+                                                  " a settings file may hold; " + path.string() + " was not written"};
+    }
+    return write_atomic(path, text);
 }
 
 } // namespace engine
