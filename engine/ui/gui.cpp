@@ -44,11 +44,6 @@ Gui* Gui::find(const SceneTree* tree) {
     return dynamic_cast<Gui*>(tree->get_gui_router());
 }
 
-const Font* Gui::get_default_font() const {
-    if (theme_->get_default_font()) return theme_->get_default_font().get();
-    return tree_.get_default_font().get();
-}
-
 // ---- Layout -------------------------------------------------------------------------------------------
 
 void Gui::register_top_level(Control* control) {
