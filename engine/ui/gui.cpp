@@ -97,11 +97,6 @@ Control* Gui::find_control_at(Vector2 screen_point, bool include_pass) const {
         hit = control;
         break;
     }
-    if (!hit) return nullptr;
-    // The outermost ancestor that draws over its children (a scroll bar) takes the point from them.
-    for (Control* c = hit->get_parent_control(); c; c = c->get_parent_control()) {
-        if (c->claims_point_over_children(c->get_local_point(screen_point))) hit = c;
-    }
     return hit;
 }
 

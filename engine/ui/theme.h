@@ -98,8 +98,7 @@ public:
     // A theme filled with the engine's own defaults for every widget.
     static std::shared_ptr<Theme> create_default();
 
-    void set_default_font_size(int size) { default_font_size_ = size; }
-    int get_default_font_size() const { return default_font_size_; }
+    int get_default_font_size() const { return DEFAULT_FONT_SIZE; }
 
     void set_color(ThemeType type, ThemeColor name, Color color) { colors_[{type, name}] = color; }
     void set_constant(ThemeType type, ThemeConstant name, int value) { constants_[{type, name}] = value; }
@@ -113,10 +112,8 @@ public:
     int get_constant(ThemeType type, ThemeConstant name) const;
     const std::shared_ptr<StyleBox>& get_stylebox(ThemeType type, ThemeStyle name) const;
     const TextureRef& get_icon(ThemeType type, ThemeIcon name) const;
-    bool has_color(ThemeType type, ThemeColor name) const { return colors_.count({type, name}) != 0; }
 
 private:
-    int default_font_size_ = DEFAULT_FONT_SIZE;
     std::map<std::pair<ThemeType, ThemeColor>, Color> colors_;
     std::map<std::pair<ThemeType, ThemeConstant>, int> constants_;
     std::map<std::pair<ThemeType, ThemeStyle>, std::shared_ptr<StyleBox>> styles_;
