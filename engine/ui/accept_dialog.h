@@ -27,7 +27,6 @@ public:
     void set_ok_button_text(std::string_view text);
     Button* get_ok_button() const { return ok_button_; }
     Label* get_label() const { return text_; }
-    Label* get_title_label() const { return title_; }
 
     // Shows the dialog at its minimum size (at least `minimum`), centred in its parent or the view.
     void popup_centered(Vector2 minimum = {});

@@ -5,6 +5,16 @@
 
 namespace engine {
 
+// One child's part of the box's length.
+struct BoxShare {
+    Control* child;
+    double minimum;
+    double size;
+    bool expand;
+};
+
+BoxContainer::~BoxContainer() = default;
+
 BoxContainer::BoxContainer(bool vertical, std::string name) : Container(std::move(name)), vertical_(vertical) {
     set_mouse_filter(MouseFilter::Pass);
 }
@@ -47,7 +57,7 @@ double BoxContainer::get_minimum_height_for_width(double width) {
     }
     distribute(width, 0.0);
     double height = 0.0;
-    for (const Share& s : shares_) height = std::max(height, child_minimum_height_for_width(s.child, s.size));
+    for (const BoxShare& s : shares_) height = std::max(height, child_minimum_height_for_width(s.child, s.size));
     return height;
 }
 
@@ -81,12 +91,13 @@ double BoxContainer::distribute(double length, double cross) {
 
     // Shares below a child's minimum are refused one at a time: that child keeps its minimum and the
     // others split what is left, until every remaining share fits.
-    std::vector<bool> fixed(shares_.size(), false);
+    std::vector<bool>& fixed = fixed_;
+    fixed.assign(shares_.size(), false);
     bool any_expand = ratio_total > 0.0;
     while (ratio_total > 0.0) {
         bool refit = false;
         for (std::size_t i = 0; i < shares_.size(); ++i) {
-            Share& s = shares_[i];
+            BoxShare& s = shares_[i];
             if (!s.expand || fixed[i]) continue;
             const double share = stretch_available * s.child->get_stretch_ratio() / ratio_total;
             if (share < s.minimum) {
@@ -120,7 +131,7 @@ void BoxContainer::sort_children() {
     double offset = distribute(length, cross);
     const double separation = get_separation();
     bool first = true;
-    for (const Share& s : shares_) {
+    for (const BoxShare& s : shares_) {
         if (!first) offset += separation;
         first = false;
         // Edges are rounded, not sizes, so the fractions of several shares never pile up into a gap.

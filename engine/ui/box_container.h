@@ -4,15 +4,21 @@
 // a share of the free space by its stretch ratio; with no child expanding the group sits at the start, the
 // centre or the end. Across the axis every child fills unless its flags shrink it.
 
+#include <string>
+#include <vector>
+
 #include "engine/ui/container.h"
 
 namespace engine {
+
+struct BoxShare;
 
 enum class BoxAlignment { Begin, Center, End };
 
 class BoxContainer : public Container {
 public:
     explicit BoxContainer(bool vertical, std::string name = {});
+    ~BoxContainer() override;
 
     bool is_vertical() const { return vertical_; }
     void set_alignment(BoxAlignment alignment);
@@ -28,18 +34,14 @@ protected:
     void sort_children() override;
 
 private:
-    struct Share {
-        Control* child;
-        double minimum;
-        double size;
-        bool expand;
-    };
     // Sizes along the axis for a given length; fills `shares_` and returns the leading offset.
     double distribute(double length, double cross);
 
     bool vertical_;
     BoxAlignment alignment_ = BoxAlignment::Begin;
-    std::vector<Share> shares_;
+    // Scratch of the sort, kept so a layout pass allocates nothing once warm.
+    std::vector<BoxShare> shares_;
+    std::vector<bool> fixed_;
 };
 
 class VBoxContainer : public BoxContainer {

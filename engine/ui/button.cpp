@@ -184,9 +184,11 @@ void Button::draw_icon_and_text(Canvas& canvas, const Rect2& content, double tex
     const Font* font = get_theme_font();
     const int font_size = get_theme_font_size();
     const Vector2 icon = icon_size(content.size.y);
-    const double text_width = (font && !text_.empty()) ? font->get_string_width(text_, font_size) : 0.0;
-    const double gap = (icon.x > 0.0 && text_width > 0.0) ? get_theme_constant(ThemeConstant::HSeparationIcon) : 0.0;
-    const double group = icon.x + gap + text_width;
+    // A caption of several lines is one block: the block is placed like a single line would be, and each
+    // line is aligned inside it.
+    const Vector2 block = (font && !text_.empty()) ? font->get_string_size(text_, font_size) : Vector2{};
+    const double gap = (icon.x > 0.0 && block.x > 0.0) ? get_theme_constant(ThemeConstant::HSeparationIcon) : 0.0;
+    const double group = icon.x + gap + block.x;
     const double available = content.size.x - text_offset;
 
     double x = content.position.x + text_offset;
@@ -202,18 +204,34 @@ void Button::draw_icon_and_text(Canvas& canvas, const Rect2& content, double tex
         x += icon.x + gap;
     }
     if (!font || text_.empty()) return;
-    const double height = font->get_height(font_size);
-    const double baseline =
-            std::round(content.position.y + (content.size.y - height) * 0.5 + font->get_ascent(font_size));
-    const double max_width = clip_text_ ? content.end().x - x : -1.0;
+    const double line_height = font->get_line_height(font_size);
+    double baseline = std::round(content.position.y + (content.size.y - block.y) * 0.5 + font->get_ascent(font_size));
     const int outline = get_theme_constant(ThemeConstant::OutlineSize);
     const Color outline_color = get_theme_color(ThemeColor::FontOutlineColor);
-    if (outline > 0 && outline_color.a > 0.0f) {
-        canvas.draw_string_outline(*font, {x, baseline}, text_, HorizontalAlignment::Left, max_width, font_size,
-                                   outline, outline_color);
+    const Color color = current_font_color();
+    const std::string_view text = text_;
+    for (std::size_t start = 0; start <= text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
+        double line_x = x;
+        if (line.size() != text.size()) {
+            const double spare = block.x - font->get_string_width(line, font_size);
+            if (text_alignment_ == HorizontalAlignment::Center) line_x += std::floor(spare * 0.5);
+            if (text_alignment_ == HorizontalAlignment::Right) line_x += spare;
+        }
+        const double max_width = clip_text_ ? content.end().x - line_x : -1.0;
+        if (!line.empty()) {
+            if (outline > 0 && outline_color.a > 0.0f) {
+                canvas.draw_string_outline(*font, {line_x, baseline}, line, HorizontalAlignment::Left, max_width,
+                                           font_size, outline, outline_color);
+            }
+            canvas.draw_string(*font, {line_x, baseline}, line, HorizontalAlignment::Left, max_width, font_size, color);
+        }
+        if (end >= text.size()) break;
+        baseline += line_height;
+        start = end + 1;
     }
-    canvas.draw_string(*font, {x, baseline}, text_, HorizontalAlignment::Left, max_width, font_size,
-                       current_font_color());
 }
 
 void Button::draw(Canvas& canvas) {
@@ -267,10 +285,7 @@ void Button::gui_input(const InputEvent& event) {
         if (touch->pressed && !press_attempt_) {
             accept_event();
             finger_ = touch->index;
-            press_attempt_ = true;
-            pressing_inside_ = true;
-            queue_redraw();
-            button_down.emit();
+            begin_press();
         } else if (!touch->pressed && press_attempt_ && finger_ == touch->index) {
             accept_event();
             end_press(!touch->canceled && has_point(get_local_point(touch->position)));

@@ -100,13 +100,9 @@ const TweenProperty<Control, double> Control::ROTATION{[](const Control& c) { re
 const TweenProperty<Control, Vector2> Control::SIZE{[](const Control& c) { return const_cast<Control&>(c).get_size(); },
                                                     [](Control& c, const Vector2& v) { c.set_size(v); }};
 
-Control::Control() {
-    visibility_changed.connect(lifetime(), [this] { on_visibility_changed(); });
-}
+Control::Control() = default;
 
-Control::Control(std::string name) : CanvasItem(std::move(name)) {
-    visibility_changed.connect(lifetime(), [this] { on_visibility_changed(); });
-}
+Control::Control(std::string name) : CanvasItem(std::move(name)) {}
 
 Control::~Control() = default;
 
@@ -145,6 +141,8 @@ void Control::child_added(Node* child) {
     if (Control* control = child->as<Control>()) control->queue_rect_update();
 }
 
+// The one place a control reacts to being shown or hidden (itself or through an ancestor); subclasses that
+// override notification() call this first.
 void Control::notification(Notification what) {
     if (what == Notification::VisibilityChanged) on_visibility_changed();
 }

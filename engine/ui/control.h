@@ -219,8 +219,6 @@ public:
     virtual void capture_lost() {}
     // Scroll containers and sliders: the wheel bubbles up to the nearest of these, whatever the filters.
     virtual bool handles_wheel() const { return false; }
-    // A control that draws over its children (a scroll bar) claims the point before they do.
-    virtual bool claims_point_over_children(Vector2 /*local_point*/) { return false; }
 
 protected:
     // The content's own minimum (text, icon, style margins), before the custom minimum.
@@ -266,7 +264,6 @@ private:
     Vector2 parent_size() const;
     void on_visibility_changed();
     void set_children_rect_dirty();
-    bool children_need_anchor_layout() const;
 
     template <typename K, typename V>
     using Overrides = std::vector<std::pair<K, V>>;

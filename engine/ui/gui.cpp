@@ -44,11 +44,6 @@ Gui* Gui::find(const SceneTree* tree) {
     return dynamic_cast<Gui*>(tree->get_gui_router());
 }
 
-const Font* Gui::get_default_font() const {
-    if (theme_->get_default_font()) return theme_->get_default_font().get();
-    return tree_.get_default_font().get();
-}
-
 // ---- Layout -------------------------------------------------------------------------------------------
 
 void Gui::register_top_level(Control* control) {
@@ -101,11 +96,6 @@ Control* Gui::find_control_at(Vector2 screen_point, bool include_pass) const {
         if (!control->has_point(local)) continue;
         hit = control;
         break;
-    }
-    if (!hit) return nullptr;
-    // The outermost ancestor that draws over its children (a scroll bar) takes the point from them.
-    for (Control* c = hit->get_parent_control(); c; c = c->get_parent_control()) {
-        if (c->claims_point_over_children(c->get_local_point(screen_point))) hit = c;
     }
     return hit;
 }

@@ -42,8 +42,8 @@ public:
 
     Theme& get_theme() { return *theme_; }
     const Theme& get_theme() const { return *theme_; }
-    // The theme's font, else the tree's default font.
-    const Font* get_default_font() const;
+    // The tree's one default font: controls and world text never disagree.
+    const Font* get_default_font() const { return tree_.get_default_font().get(); }
 
     bool route(const InputEvent& event) override;
 

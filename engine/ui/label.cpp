@@ -13,7 +13,7 @@ void Label::set_text(std::string_view text) {
     // The HUD rewrites its rows many times a second with the same words: nothing to do then.
     if (text == text_) return;
     text_.assign(text);
-    lines_valid_ = false;
+    layout_.invalidate();
     update_minimum_size();
     queue_redraw();
 }
@@ -33,7 +33,7 @@ void Label::set_vertical_alignment(VerticalAlignment alignment) {
 void Label::set_autowrap(bool autowrap) {
     if (autowrap_ == autowrap) return;
     autowrap_ = autowrap;
-    lines_valid_ = false;
+    layout_.invalidate();
     update_minimum_size();
     queue_redraw();
 }
@@ -46,26 +46,12 @@ void Label::set_clip_text(bool clip) {
 }
 
 void Label::theme_changed() {
-    lines_valid_ = false;
+    layout_.invalidate();
     Control::theme_changed();
 }
 
 const std::vector<TextLine>& Label::lines_for(double width) {
-    const Font* font = get_theme_font();
-    const int size = get_theme_font_size();
-    const double wrap_width = autowrap_ ? width : -1.0;
-    if (lines_valid_ && lines_font_ == font && lines_font_size_ == size && lines_width_ == wrap_width) return lines_;
-    lines_font_ = font;
-    lines_font_size_ = size;
-    lines_width_ = wrap_width;
-    lines_valid_ = true;
-    if (!font) {
-        lines_ = LineBreaker::wrap(text_, -1.0, [](std::string_view) { return 0.0; });
-        return lines_;
-    }
-    lines_ = LineBreaker::wrap(text_, wrap_width,
-                               [font, size](std::string_view piece) { return font->get_string_width(piece, size); });
-    return lines_;
+    return layout_.lines(text_, get_theme_font(), get_theme_font_size(), autowrap_ ? width : -1.0);
 }
 
 const std::vector<TextLine>& Label::get_lines() {
@@ -76,8 +62,7 @@ const std::vector<TextLine>& Label::get_lines() {
 std::string_view Label::get_line_text(int index) {
     const auto& lines = get_lines();
     if (index < 0 || index >= static_cast<int>(lines.size())) return {};
-    const TextLine& line = lines[static_cast<std::size_t>(index)];
-    return std::string_view(text_).substr(line.begin, line.end - line.begin);
+    return LineLayout::line_text(text_, lines[static_cast<std::size_t>(index)]);
 }
 
 double Label::get_text_height(int count) const {
@@ -127,7 +112,7 @@ void Label::draw(Canvas& canvas) {
 
     for (const TextLine& line : lines) {
         if (clip_text_ && y > size.y) break;
-        std::string_view piece = std::string_view(text_).substr(line.begin, line.end - line.begin);
+        std::string_view piece = LineLayout::line_text(text_, line);
         double x = 0.0;
         if (h_align_ == HorizontalAlignment::Center) x = std::floor((size.x - line.width) * 0.5);
         if (h_align_ == HorizontalAlignment::Right) x = size.x - line.width;

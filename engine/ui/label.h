@@ -10,7 +10,7 @@
 
 #include "engine/render/font.h"
 #include "engine/ui/control.h"
-#include "engine/ui/line_breaker.h"
+#include "engine/ui/line_layout.h"
 
 namespace engine {
 
@@ -58,11 +58,7 @@ private:
     bool autowrap_ = false;
     bool clip_text_ = false;
 
-    std::vector<TextLine> lines_;
-    bool lines_valid_ = false;
-    double lines_width_ = -1.0;
-    int lines_font_size_ = 0;
-    const Font* lines_font_ = nullptr;
+    LineLayout layout_;
 };
 
 } // namespace engine

@@ -12,7 +12,6 @@ public:
 
     // Shorthand for the four margin constant overrides.
     void set_margins(int left, int top, int right, int bottom);
-    void set_margin_all(int margin) { set_margins(margin, margin, margin, margin); }
     ThemeType get_theme_type() const override { return ThemeType::MarginContainer; }
 
 protected:

@@ -78,9 +78,11 @@ void append_outline(const ShapeSpec& shape, const Insets& in, std::vector<Vector
     }
 }
 
-class GeometryBuilder {
+// Turns outlines of one rounded rectangle (inset by different amounts) into filled fans and rings of
+// coloured triangles: the centre, the border, the shadow's falloff and the feathered edges.
+class RoundedRectTessellator {
 public:
-    GeometryBuilder(const ShapeSpec& shape, ColoredGeometry& out) : shape_(shape), out_(out) {}
+    RoundedRectTessellator(const ShapeSpec& shape, ColoredGeometry& out) : shape_(shape), out_(out) {}
 
     std::uint32_t outline(const Insets& in, const Color& color) {
         auto first = static_cast<std::uint32_t>(out_.points.size());
@@ -150,7 +152,7 @@ void StyleBoxFlat::build_geometry(const Rect2& rect, double pixel_scale, Colored
     if (shadow_size > 0 && shadow_color.a > 0.0f) {
         ShapeSpec shadow = box;
         shadow.rect.position += shadow_offset;
-        GeometryBuilder s(shadow, out);
+        RoundedRectTessellator s(shadow, out);
         const double size = shadow_size;
         // Three rings rather than one give the falloff a soft shoulder instead of a hard linear edge.
         s.fill(Insets::all(0.0), shadow_color);
@@ -160,7 +162,7 @@ void StyleBoxFlat::build_geometry(const Rect2& rect, double pixel_scale, Colored
                shadow_color.with_alpha(shadow_color.a * 0.4f));
     }
 
-    GeometryBuilder g(box, out);
+    RoundedRectTessellator g(box, out);
     const double bl = border_width[0], bt = border_width[1], br = border_width[2], bb = border_width[3];
     const bool has_border = (bl > 0 || bt > 0 || br > 0 || bb > 0) && border_color.a > 0.0f;
     const double h = half_feather;

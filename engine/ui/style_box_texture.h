@@ -19,7 +19,6 @@ public:
     bool draw_center = true;
 
     void set_texture_margin_all(double margin) { texture_margin.fill(margin); }
-    void set_texture_margin(Side side, double margin) { texture_margin[static_cast<int>(side)] = margin; }
 
     void draw(Canvas& canvas, const Rect2& rect) const override;
 };

@@ -93,27 +93,36 @@ void TextureRect::draw(Canvas& canvas) {
     if (!texture_) return;
     Placement p = compute_placement();
     if (p.rect.size.x <= 0.0 || p.rect.size.y <= 0.0) return;
+    if (p.tile && (p.source.size != texture_->size() || p.source.position != Vector2{})) {
+        draw_tiled_region(canvas, p);
+        return;
+    }
+    // A negative width mirrors the picture (and, tiled, starts the tiles from the right edge).
     if (flip_h_) {
         p.rect.position.x += p.rect.size.x;
         p.rect.size.x = -p.rect.size.x;
     }
     if (p.tile) {
-        if (p.source.size == texture_->size() && p.source.position == Vector2{}) {
-            canvas.draw_texture_rect(texture_, p.rect, true);
-            return;
-        }
-        // A tiled region: whole tiles, then the partial ones cut at the far edges.
-        const Vector2 tile = p.source.size;
-        for (double y = 0.0; y < p.rect.size.y; y += tile.y) {
-            for (double x = 0.0; x < std::abs(p.rect.size.x); x += tile.x) {
-                const double w = std::min(tile.x, std::abs(p.rect.size.x) - x);
-                const double h = std::min(tile.y, p.rect.size.y - y);
-                canvas.draw_texture_rect_region(texture_, Rect2{x, y, w, h}, Rect2{p.source.position, Vector2{w, h}});
-            }
-        }
+        canvas.draw_texture_rect(texture_, p.rect, true);
         return;
     }
     canvas.draw_texture_rect_region(texture_, p.rect, p.source);
+}
+
+void TextureRect::draw_tiled_region(Canvas& canvas, const Placement& p) const {
+    // Whole tiles from the rect's top-left, then the partial ones cut at the far edges. Flipped, the picture
+    // is the mirror image of that: every tile mirrored in place, the partial ones at the left.
+    const Vector2 tile = p.source.size;
+    const Rect2& r = p.rect;
+    for (double y = 0.0; y < r.size.y; y += tile.y) {
+        const double h = std::min(tile.y, r.size.y - y);
+        for (double x = 0.0; x < r.size.x; x += tile.x) {
+            const double w = std::min(tile.x, r.size.x - x);
+            Rect2 at{r.position.x + x, r.position.y + y, w, h};
+            if (flip_h_) at = {r.end().x - x, at.position.y, -w, h};
+            canvas.draw_texture_rect_region(texture_, at, Rect2{p.source.position, Vector2{w, h}});
+        }
+    }
 }
 
 } // namespace engine

@@ -40,6 +40,7 @@ protected:
 
 private:
     Rect2 source_rect() const;
+    void draw_tiled_region(Canvas& canvas, const Placement& placement) const;
 
     TextureRef texture_;
     Rect2 region_;

@@ -38,6 +38,7 @@ std::shared_ptr<Theme> Theme::create_default() {
     t.set_color(ThemeType::Control, ThemeColor::FontShadowColor, colors::TRANSPARENT);
     t.set_color(ThemeType::Label, ThemeColor::FontColor, text);
     t.set_color(ThemeType::RichTextLabel, ThemeColor::FontColor, text);
+    t.set_color(ThemeType::RichTextLabel, ThemeColor::SelectionColor, hex("#5fae8570"));
 
     for (ThemeType type : {ThemeType::Button, ThemeType::OptionButton, ThemeType::CheckBox}) {
         t.set_color(type, ThemeColor::FontColor, hex("#e8ecea"));

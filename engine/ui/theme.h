@@ -1,8 +1,9 @@
 #pragma once
 
-// The looks every control falls back on: the default font and size, and per widget kind the colours,
-// constants, icons and style boxes it draws with. A control's own overrides win over these; the game sets
-// the default font once at start and otherwise styles controls one by one.
+// The looks every control falls back on: the default font size, and per widget kind the colours, constants,
+// icons and style boxes it draws with. A control's own overrides win over these. The default font is not the
+// theme's: controls fall back on the scene tree's one default font, the same world text draws with, so the two
+// can never disagree.
 
 #include <map>
 #include <memory>
@@ -10,7 +11,6 @@
 #include <utility>
 
 #include "engine/core/color.h"
-#include "engine/render/font.h"
 #include "engine/render/style_box.h"
 #include "engine/render/texture.h"
 
@@ -47,6 +47,7 @@ enum class ThemeColor {
     FontShadowColor,
     IconNormalColor,
     IconDisabledColor,
+    SelectionColor, // behind selected text
 };
 
 enum class ThemeStyle {
@@ -94,13 +95,10 @@ class Theme {
 public:
     static constexpr int DEFAULT_FONT_SIZE = 16;
 
-    // A theme filled with the engine's own defaults for every widget (no font until one is set).
+    // A theme filled with the engine's own defaults for every widget.
     static std::shared_ptr<Theme> create_default();
 
-    void set_default_font(std::shared_ptr<Font> font) { default_font_ = std::move(font); }
-    const std::shared_ptr<Font>& get_default_font() const { return default_font_; }
-    void set_default_font_size(int size) { default_font_size_ = size; }
-    int get_default_font_size() const { return default_font_size_; }
+    int get_default_font_size() const { return DEFAULT_FONT_SIZE; }
 
     void set_color(ThemeType type, ThemeColor name, Color color) { colors_[{type, name}] = color; }
     void set_constant(ThemeType type, ThemeConstant name, int value) { constants_[{type, name}] = value; }
@@ -114,11 +112,8 @@ public:
     int get_constant(ThemeType type, ThemeConstant name) const;
     const std::shared_ptr<StyleBox>& get_stylebox(ThemeType type, ThemeStyle name) const;
     const TextureRef& get_icon(ThemeType type, ThemeIcon name) const;
-    bool has_color(ThemeType type, ThemeColor name) const { return colors_.count({type, name}) != 0; }
 
 private:
-    std::shared_ptr<Font> default_font_;
-    int default_font_size_ = DEFAULT_FONT_SIZE;
     std::map<std::pair<ThemeType, ThemeColor>, Color> colors_;
     std::map<std::pair<ThemeType, ThemeConstant>, int> constants_;
     std::map<std::pair<ThemeType, ThemeStyle>, std::shared_ptr<StyleBox>> styles_;

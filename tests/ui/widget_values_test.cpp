@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/canvas.h"
 #include "engine/ui/accept_dialog.h"
+#include "engine/ui/button.h"
 #include "engine/ui/check_box.h"
 #include "engine/ui/h_slider.h"
 #include "engine/ui/label.h"
 #include "engine/ui/option_button.h"
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/rich_text_label.h"
+#include "engine/ui/style_box_empty.h"
 #include "engine/ui/texture_rect.h"
 #include "ui_test_support.h"
 
@@ -213,5 +217,145 @@ TEST_F(UiTest, RichTextScrollCanBeSetAndItsBarTurnedOffFromCode) {
     frame();
     EXPECT_EQ(boxes(), 2);
 }
+
+} // namespace
+
+namespace {
+
+using namespace engine;
+using ui_test::UiTest;
+
+struct CaptionCase {
+    const char* name;
+    HorizontalAlignment align;
+};
+
+void PrintTo(const CaptionCase& c, std::ostream* os) { *os << c.name; }
+
+class TwoLineCaption : public UiTest, public ::testing::WithParamInterface<CaptionCase> {};
+
+// "开始\n新的一局" in a 200 x 100 button: the two lines form one block centred in the content rect, each line
+// aligned inside the block as the button aligns its text.
+TEST_P(TwoLineCaption, IsPlacedAsOneBlockInTheContentRect) {
+    if (!font_) GTEST_SKIP() << "no CJK font in the build tree";
+    auto* button = place<Button>({0, 0, 200, 100}, "开始\n新的一局");
+    auto box = std::make_shared<StyleBoxEmpty>();
+    box->set_content_margin_all(10);
+    button->add_theme_stylebox_override(ThemeStyle::Normal, box);
+    button->set_text_alignment(GetParam().align);
+    frame();
+
+    const int size = button->get_theme_font_size();
+    const double short_w = font_->get_string_width("开始", size);
+    const double long_w = font_->get_string_width("新的一局", size);
+    const Vector2 block = font_->get_string_size("开始\n新的一局", size);
+    const Rect2 content{10, 10, 180, 80};
+    double block_x = content.position.x;
+    if (GetParam().align == HorizontalAlignment::Center) block_x += std::floor((content.size.x - block.x) * 0.5);
+    if (GetParam().align == HorizontalAlignment::Right) block_x += content.size.x - block.x;
+    double short_x = block_x;
+    if (GetParam().align == HorizontalAlignment::Center) short_x += std::floor((long_w - short_w) * 0.5);
+    if (GetParam().align == HorizontalAlignment::Right) short_x += long_w - short_w;
+    const double first_baseline =
+            std::round(content.position.y + (content.size.y - block.y) * 0.5 + font_->get_ascent(size));
+
+    std::vector<std::pair<std::string, Vector2>> lines;
+    for (const DrawCommand& c : button->get_draw_list().commands()) {
+        if (c.kind == DrawCommandKind::String && c.outline_size == 0) lines.emplace_back(c.text, c.rect.position);
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].first, "开始");
+    EXPECT_EQ(lines[1].first, "新的一局");
+    EXPECT_DOUBLE_EQ(lines[0].second.x, short_x);
+    EXPECT_DOUBLE_EQ(lines[1].second.x, block_x);
+    EXPECT_DOUBLE_EQ(lines[0].second.y, first_baseline);
+    EXPECT_DOUBLE_EQ(lines[1].second.y, first_baseline + font_->get_line_height(size));
+    // The block's middle is the content rect's middle (within the rounding of the baseline).
+    const double top = lines[0].second.y - font_->get_ascent(size);
+    EXPECT_NEAR(top + block.y * 0.5, content.get_center().y, 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Alignments, TwoLineCaption,
+                         ::testing::Values(CaptionCase{"Left", HorizontalAlignment::Left},
+                                           CaptionCase{"Center", HorizontalAlignment::Center},
+                                           CaptionCase{"Right", HorizontalAlignment::Right}),
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
+
+TEST_F(UiTest, ControlsDrawWithTheTreesOneDefaultFont) {
+    if (!font_) GTEST_SKIP() << "no CJK font in the build tree";
+    auto* label = place<Label>({0, 0, 100, 30}, "鱼");
+    auto* button = place<Button>({0, 40, 100, 30}, "鱼");
+    frame();
+    EXPECT_EQ(label->get_theme_font(), tree.get_default_font().get());
+    EXPECT_EQ(button->get_theme_font(), tree.get_default_font().get());
+    for (const DrawCommand& c : label->get_draw_list().commands()) {
+        if (c.kind == DrawCommandKind::String) {
+            EXPECT_EQ(c.font, tree.get_default_font().get());
+        }
+    }
+    // A control's own font still wins over the default.
+    auto other = Font::load(std::string(VELMORA_DATA_ROOT) + "/assets/fonts/DejaVuSans-Bold.ttf", 0);
+    if (!other) return;
+    label->add_theme_font_override(other);
+    EXPECT_EQ(label->get_theme_font(), other.get());
+    EXPECT_EQ(button->get_theme_font(), tree.get_default_font().get());
+}
+
+struct TileCase {
+    const char* name;
+    bool flip_h;
+    // Rects of the region's tiles, in drawing order.
+    std::vector<Rect2> tiles;
+};
+
+void PrintTo(const TileCase& c, std::ostream* os) { *os << c.name; }
+
+class TiledRegion : public UiTest, public ::testing::WithParamInterface<TileCase> {};
+
+// A 16 x 16 cell of a 64 x 32 sheet tiled over a 40 x 20 rect at (30, 50): two whole tiles and a half one
+// per row, starting at the rect's own top-left (its local origin, wherever it sits on screen); flipped, the mirror
+// image with the partial tiles at the left.
+TEST_P(TiledRegion, StartsAtTheRectAndHonoursFlip) {
+    auto sheet = Texture::from_pixels(64, 32, std::vector<std::uint8_t>(64 * 32 * 4, 255));
+    auto* rect = place<TextureRect>({30, 50, 40, 20});
+    rect->set_expand_mode(ExpandMode::IgnoreSize);
+    rect->set_texture(sheet);
+    rect->set_region({16, 0, 16, 16});
+    rect->set_stretch_mode(StretchMode::Tile);
+    rect->set_flip_h(GetParam().flip_h);
+    rect->set_size({40, 20});
+    frame();
+    std::vector<Rect2> tiles;
+    std::vector<Rect2> sources;
+    for (const DrawCommand& c : rect->get_draw_list().commands()) {
+        if (c.kind != DrawCommandKind::TextureRectRegion) continue;
+        tiles.push_back(c.rect);
+        sources.push_back(c.source);
+    }
+    EXPECT_EQ(tiles, GetParam().tiles);
+    for (std::size_t i = 0; i < sources.size(); ++i) {
+        EXPECT_EQ(sources[i].position, Vector2(16, 0)) << "every tile starts at the region's corner";
+        EXPECT_EQ(sources[i].size, Vector2(std::abs(tiles[i].size.x), tiles[i].size.y));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flips, TiledRegion,
+                         ::testing::Values(TileCase{"Plain",
+                                                    false,
+                                                    {{0, 0, 16, 16},
+                                                     {16, 0, 16, 16},
+                                                     {32, 0, 8, 16},
+                                                     {0, 16, 16, 4},
+                                                     {16, 16, 16, 4},
+                                                     {32, 16, 8, 4}}},
+                                           TileCase{"FlippedH",
+                                                    true,
+                                                    {{40, 0, -16, 16},
+                                                     {24, 0, -16, 16},
+                                                     {8, 0, -8, 16},
+                                                     {40, 16, -16, 4},
+                                                     {24, 16, -16, 4},
+                                                     {8, 16, -8, 4}}}),
+                         [](const auto& test_info) { return std::string(test_info.param.name); });
 
 } // namespace

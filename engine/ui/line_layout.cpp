@@ -1,0 +1,21 @@
+#include "engine/ui/line_layout.h"
+
+namespace engine {
+
+const std::vector<TextLine>& LineLayout::lines(std::string_view text, const Font* font, int size, double wrap_width) {
+    if (wrap_width <= 0.0) wrap_width = -1.0;
+    if (valid_ && font_ == font && size_ == size && width_ == wrap_width) return lines_;
+    valid_ = true;
+    font_ = font;
+    size_ = size;
+    width_ = wrap_width;
+    if (!font) {
+        lines_ = LineBreaker::wrap(text, -1.0, [](std::string_view) { return 0.0; });
+    } else {
+        lines_ = LineBreaker::wrap(
+                text, wrap_width, [font, size](std::string_view piece) { return font->get_string_width(piece, size); });
+    }
+    return lines_;
+}
+
+} // namespace engine
