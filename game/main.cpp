@@ -8,43 +8,17 @@
 
 #include "engine/app/app.h"
 #include "engine/app/headless_app.h"
-#include "engine/render/canvas.h"
 #include "engine/render/font.h"
-#include "engine/scene/node_2d.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/scene/viewport.h"
+#include "game/scene/river_game.h"
 
 namespace {
 
-// What the window shows until the game's own scene is wired in: the river's water colour and the title.
-class TitlePlaceholder : public engine::Node2D {
-public:
-    TitlePlaceholder() : engine::Node2D("TitlePlaceholder") {}
-
-protected:
-    void ready() override {
-        engine::Viewport* root = get_tree()->get_root();
-        root->size_changed.connect(lifetime(), [this] { queue_redraw(); });
-    }
-
-    void draw(engine::Canvas& canvas) override {
-        engine::Vector2 size = get_tree()->get_root()->get_size();
-        canvas.draw_rect(engine::Rect2{{0, 0}, size}, engine::Color::from_rgba8(0x3f, 0x8f, 0xa6));
-        const auto& font = get_tree()->get_default_font();
-        if (!font) return;
-        constexpr int TITLE_SIZE = 72;
-        double width = font->get_string_width("Velmora", TITLE_SIZE);
-        engine::Vector2 baseline{(size.x - width) * 0.5, size.y * 0.5 + font->get_ascent(TITLE_SIZE) * 0.35};
-        canvas.draw_string_outline(*font, baseline, "Velmora", engine::HorizontalAlignment::Left, -1, TITLE_SIZE, 8,
-                                   engine::Color::from_rgba8(0x1d, 0x4e, 0x5c));
-        canvas.draw_string(*font, baseline, "Velmora", engine::HorizontalAlignment::Left, -1, TITLE_SIZE,
-                           engine::colors::WHITE);
-    }
-};
-
+// Until the shell exists the game starts straight into the river, with the save of the user folder.
 void build_root_scene(engine::SceneTree& tree) {
     if (!tree.get_default_font()) tree.set_default_font(engine::Font::load_default());
-    tree.get_root()->add_child(std::make_unique<TitlePlaceholder>());
+    tree.get_root()->add_child(std::make_unique<RiverGame>());
 }
 
 } // namespace

@@ -1,0 +1,69 @@
+// Where the platform services reach into the scene: the start-up gate's poll and its access changes, the
+// rewarded-ad flow, the weather status line with the activity note beneath it, and the sound wrapper.
+
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "engine/scene/scene_tree.h"
+#include "engine/ui/label.h"
+#include "game/scene/river_game.h"
+
+bool RiverGame::_poll_access_gate() {
+    // The start-up gate comes with the platform services; without a gate play is allowed.
+    return true;
+}
+
+bool RiverGame::_access_denied() const {
+    // No gate, nothing denied.
+    return false;
+}
+
+void RiverGame::_on_access_changed(bool allowed) {
+    if (!allowed) {
+        if (_ad_consent_dialog_visible()) _cancel_ad_consent_dialog();
+        _flush_pending_save();
+        gameplay_active = false;
+        camera_drag_active = false;
+    }
+    // The player continues from the menu after any change; the menu comes with the shell.
+}
+
+void RiverGame::_create_rewarded_ads() {
+    // Rewarded ads come with the ad plug-in, which desktops never have; until then there is no ad button.
+}
+
+bool RiverGame::_poll_rewarded_ads() { return _rewarded_ad_pending(); }
+
+bool RiverGame::_rewarded_ad_pending() const {
+    // Rewarded ads come with the ad plug-in; until then no request is ever pending.
+    return false;
+}
+
+bool RiverGame::_ad_consent_dialog_visible() const {
+    // The ad consent dialog comes with rewarded ads.
+    return false;
+}
+
+void RiverGame::_cancel_ad_consent_dialog() {
+    // The ad consent dialog comes with rewarded ads; there is nothing to cancel yet.
+}
+
+void RiverGame::_refresh_weather_status() {
+    if (!weather_status_label) return;
+    const bool visible = gameplay_active && !_start_menu_visible() && !_access_denied();
+    weather_status_label->set_visible(visible);
+    if (activity_note_label) activity_note_label->set_visible(visible && activity_note_remaining > 0.0);
+    if (!visible) return;
+    const double factor = _weather_spawn_interval_multiplier();
+    const long percent = factor > 0.0 ? std::lround((1.0 / factor - 1.0) * 100.0) : 0;
+    const std::string flow = percent == 0 ? std::string("鱼流正常") : fmt::format("鱼流{:+d}%", percent);
+    weather_status_label->set_text(fmt::format("{} · {}", _weather_display_name(), flow));
+}
+
+void RiverGame::_play_sfx(std::string_view key) {
+    if (!gameplay_active || _access_denied() || key.empty()) return;
+    engine::SceneTree* tree = get_tree();
+    if (!tree || !tree->get_app_node("GameAudio")) return;
+    // Sounds come with the audio service; until it is here nothing plays.
+}

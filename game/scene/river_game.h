@@ -1,0 +1,461 @@
+#pragma once
+
+// The gameplay scene: the root node of a playing river. It owns the run's one model and everything that
+// turns it into a river on screen: the save file, the random generator, the world's containers and lights,
+// the timers of every automatic process and the short-lived effects the painter shows. Its frame loop is the
+// game's only clock; the model advances only when the loop calls it.
+//
+// One class, one state, several source files. Every topic below has its own file in the folder of the
+// subsystem that owns it, under the same heading:
+//   Start-up and frame loop          game/scene/river_game_loop.cpp
+//   Lifecycle, new game and saving   game/scene/river_game_lifecycle.cpp
+//   River geometry, camera, light    game/scene/river_game_geometry.cpp
+//   Spawning                         game/scene/river_game_spawning.cpp
+//   Catching tools and pay-out       game/scene/river_game_tools.cpp
+//   Bank characters                  game/scene/river_game_characters.cpp
+//   Placement                        game/scene/river_game_placement.cpp
+//   Input                            game/scene/river_game_input.cpp
+//   World painting and weather       game/art/river_game_paint.cpp
+//   HUD construction helpers         game/hud/river_game_hud_helpers.cpp
+//   HUD build and refresh            game/hud/river_game_hud_build.cpp
+//   Menu glue                        game/hud/river_game_menu_glue.cpp
+//   Platform glue                    game/platform/river_game_platform_glue.cpp
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/color.h"
+#include "engine/core/random_number_generator.h"
+#include "engine/core/rect2.h"
+#include "engine/core/vector2.h"
+#include "engine/scene/node_2d.h"
+#include "game/model/river_game_model.h"
+#include "game/model/river_save_store.h"
+#include "game/scene/river_game_effect_records.h"
+
+namespace engine {
+class Button;
+class Camera2D;
+class Canvas;
+class CanvasLayer;
+class Control;
+class Label;
+class Node;
+class PanelContainer;
+} // namespace engine
+
+class AccessGate;
+class RiverGameStartMenu;
+class WorldLight;
+
+// What the world painter reads of the ecology value (the scene itself uses only `fish_vitality`).
+struct EnvironmentVisualState {
+    double ecology_ratio = 0.0;
+    double water_clarity = 0.0;
+    double bank_life = 0.0;
+    double pollution = 0.0;
+    double fish_vitality = 0.0;
+    double sparkle = 0.0;
+    double foam = 0.0;
+};
+
+class RiverGame : public engine::Node2D {
+public:
+    RiverGame();
+    ~RiverGame() override;
+
+    // ==== Owned objects ====================================================================================
+    // Reset in place for a new game, never replaced: the HUD and the activities hold references to it.
+    RiverGameModel model;
+    // Made at start-up, when the user folder is known.
+    std::unique_ptr<RiverSaveStore> save_store;
+    std::filesystem::path save_path;
+    std::filesystem::path settings_path;
+    // Every random choice of the scene draws from it, so a seeded run replays.
+    engine::RandomNumberGenerator rng;
+    // The interface scale of the settings in force. Settings come with the settings file; until then the scene
+    // runs on the default scale.
+    std::string ui_scale_setting = "standard";
+
+    // ==== Set before the scene enters the tree =============================================================
+    bool show_start_menu_on_boot = true;
+    bool test_unlock_all_watersheds = false;
+    bool npc_arrival_sequences_enabled = true;
+    // The shell's gate, shared so login state is one; stays null until the gate exists.
+    AccessGate* access_gate = nullptr;
+    // A fixed seed replays a run (tests, benchmarks); without one start-up seeds from the system's entropy.
+    std::optional<std::uint64_t> rng_seed;
+
+    // ==== Run-state flags ==================================================================================
+    bool persistence_enabled = false;
+    bool gameplay_active = true;
+    bool application_suspended = false;
+    bool loaded_save_available = false;
+    bool menu_opened_from_game = false;
+    bool save_dirty = false;
+    // Start-up has run to its end; notices that need a whole scene wait for it.
+    bool startup_complete = false;
+
+    // ==== Timers and clocks (seconds; they advance only in the frame loop) =================================
+    static constexpr double AUTOSAVE_INTERVAL = 60.0;
+    static constexpr double AMBIENT_CLOCK_WRAP = 1000.0;
+    static constexpr double AMBIENT_REDRAW_INTERVAL = 0.05;
+    static constexpr double EVENT_FIRST_DELAY = 75.0;
+    static constexpr double EVENT_REPEAT_DELAY = 110.0;
+    static constexpr double EVENT_DURATION = 40.0;
+    static constexpr double ICE_AUTO_PULL_INTERVAL = 6.0;
+    static constexpr double HAND_NET_REEL_DURATION = 0.28;
+    static constexpr double FIRST_BATCH_LEAD = 0.25;
+    // A frame far longer than any real one (a machine waking from sleep under a runner that does not cap the
+    // delta) fires each repeating timer at most this often and drops the rest, so waking never floods the river.
+    static constexpr int MAX_TIMER_CATCH_UP_STEPS = 8;
+
+    double activity_note_remaining = 0.0;
+    double autosave_elapsed = 0.0;
+    double ambient_time = 0.0;
+    double day_cycle_time = 110.0;
+    double weather_remaining = 85.0;
+    std::string current_weather = "clear";
+    double ambient_redraw_elapsed = 0.0;
+    double event_visual_pulse = 0.0;
+    double event_cooldown_remaining = EVENT_FIRST_DELAY;
+    std::string last_event_id;
+    double background_income_elapsed = 0.0;
+    double spawn_elapsed = 0.0;
+    double hatchery_elapsed = 0.0;
+    double auto_hand_net_elapsed = 0.0;
+    double ice_gather_elapsed = 0.0;
+    double ice_auto_pull_elapsed = 0.0;
+    double debris_elapsed = 3.5;
+    double rod_elapsed = 0.0;
+    double net_maintenance_elapsed = 0.0;
+    double hand_net_combo_remaining = 0.0;
+    int hand_net_combo_level = 0;
+    double net_flash = 0.0;
+    engine::Vector2 caught_flash_position;
+
+    // ==== Effect lists (aged by the loop, read by the painter) ============================================
+    static constexpr double WATER_SPLASH_DURATION = 0.48;
+    static constexpr double POLLUTION_PULSE_DURATION = 2.6;
+    static constexpr double ROD_REEL_DURATION = 0.58;
+    static constexpr double NET_REACTION_DURATION = 0.34;
+    static constexpr std::size_t MAX_TRANSIENT_FISHING_EFFECTS = 24;
+
+    std::vector<WaterSplashRecord> water_splashes;
+    std::vector<PollutionPulseRecord> pollution_pulses;
+    std::vector<RodReelEffectRecord> rod_reel_effects;
+    std::map<int, double> net_reaction_pulses;
+    std::map<int, double> hatchery_spawn_pulses;
+    std::vector<CoinBurstRecord> coin_bursts;
+    std::vector<HandNetCastRecord> hand_net_casts;
+    // The cast being resolved while its catches are paid; empty otherwise.
+    std::optional<HandNetCastRecord> active_hand_net_cast_context;
+
+    // ==== World nodes (children of the scene, in this order) ==============================================
+    static constexpr int FISH_Z = 10;
+    static constexpr int DEBRIS_Z = 8;
+    static constexpr int BOSS_Z = 13;
+    static constexpr int PLACEMENT_OVERLAY_Z = 15;
+    static constexpr int COIN_EFFECTS_Z = 40;
+    // Above the moving world, below the coin effects so the coins keep their own colours.
+    static constexpr int WORLD_LIGHT_Z = 35;
+    static constexpr int HUD_LAYER = 1;
+    static constexpr int MENU_LAYER = 100;
+
+    engine::Camera2D* camera = nullptr;
+    engine::Node2D* fish_container = nullptr;
+    engine::Node2D* debris_container = nullptr;
+    engine::Node2D* boss_container = nullptr;
+    engine::Node2D* coin_effect_layer = nullptr;
+    // Instance id of the live boss, 0 for none.
+    std::uint64_t current_boss = 0;
+
+    // ==== Start-up and frame loop =========================================================================
+    void _create_world_nodes();
+    void _update_fishing_feedback(double delta);
+    // Takes the whole intervals due from `elapsed` (at most MAX_TIMER_CATCH_UP_STEPS, the rest dropped) and
+    // answers how many fire now. A non-positive interval never fires.
+    static int _take_due_steps(double& elapsed, double interval);
+
+    // ==== River geometry, camera and world light ==========================================================
+    static constexpr engine::Vector2 WORLD_SIZE = {1800.0, 1100.0};
+    static constexpr double BACKGROUND_MARGIN = 1200.0;
+    static constexpr engine::Vector2 RIVER_START = {105.0, 150.0};
+    static constexpr engine::Vector2 RIVER_END = {1695.0, 945.0};
+    static constexpr double RIVER_HALF_WIDTH = 185.0;
+    static constexpr double RIVER_VISUAL_START_PROGRESS = -1.0;
+    static constexpr double RIVER_VISUAL_END_PROGRESS = 2.0;
+    static constexpr double CAMERA_MIN_ZOOM = 0.7;
+    static constexpr double CAMERA_MAX_ZOOM = 1.75;
+    static constexpr double CAMERA_MOVE_SPEED = 520.0;
+    static constexpr double CAMERA_START_PROGRESS = 0.28;
+    static constexpr double DAY_LENGTH_SECONDS = 480.0;
+    static constexpr double DAY_SUN_ENERGY = 0.12;
+    static constexpr double NIGHT_SUN_ENERGY = 0.04;
+    static constexpr double DAY_POINT_LIGHT_ENERGY = 0.08;
+    static constexpr double NIGHT_POINT_LIGHT_ENERGY = 0.05;
+    static constexpr engine::Vector2 POINT_LIGHT_POSITION = {520.0, 340.0};
+    static constexpr int POINT_LIGHT_TEXTURE_SIZE = 256;
+
+    engine::Vector2 river_direction() const;
+    engine::Vector2 river_normal() const;
+    double river_length() const;
+    double river_half_width() const;
+    engine::Rect2 world_background_rect() const;
+    engine::Vector2 river_point(double progress_ratio, double lateral_offset) const;
+    double river_progress(engine::Vector2 world_position) const;
+    double river_lateral_offset(engine::Vector2 world_position) const;
+    engine::Vector2 researcher_feet_position() const;
+    engine::Vector2 accountant_feet_position() const;
+    engine::Vector2 inlet_engineer_feet_position() const;
+    engine::Vector2 hand_net_fisher_feet_position() const;
+    engine::Vector2 net_craftsman_feet_position() const;
+    engine::Vector2 rod_keeper_feet_position() const;
+    bool _is_point_in_river(engine::Vector2 world_position, double margin = 0.0) const;
+    engine::Vector2 screen_to_world(engine::Vector2 screen_position) const;
+    engine::Vector2 world_to_screen(engine::Vector2 world_position) const;
+
+    void _apply_camera_zoom(double factor);
+    void _apply_camera_zoom_at(double factor, engine::Vector2 screen_position);
+    void _pan_camera(engine::Vector2 offset);
+    void _update_camera_movement(double delta);
+
+    // Night is the first fifth and the last three tenths of the day.
+    static bool _is_night(double day_cycle_seconds);
+    void _create_world_lighting();
+    void _update_world_lighting();
+
+    engine::Color world_ambient;
+    WorldLight* world_sunlight = nullptr;
+    WorldLight* world_light = nullptr;
+
+    // ==== Lifecycle, new game and saving ==================================================================
+    void _on_menu_new_game_requested();
+    void _on_menu_quit_requested();
+    void _handle_mobile_back();
+    void _reset_pointer_gestures();
+    void _close_all_gameplay_panels();
+    void _perform_new_game();
+    void _clear_runtime_entities();
+    void _on_model_changed();
+    void _update_autosave(double delta);
+    // False only when a write was attempted and failed; the store's last_error says why.
+    bool _flush_pending_save();
+    void _apply_environment_vitality_to_fish();
+
+    double _applied_fish_vitality = -1.0;
+
+    // ==== Spawning: fish, hatcheries, debris, boss ========================================================
+    void _spawn_fish(double swim_phase_offset = 0.0);
+    void _spawn_hatchery_fish(int hatchery_index);
+    void _release_geothermal_fish();
+    void _spawn_debris();
+    double _debris_spawn_interval() const;
+    int _active_debris_limit() const;
+    void _seed_event_debris(std::string_view event_id);
+    void _ensure_current_boss();
+    double _hatchery_cycle_progress() const;
+
+    // ==== Catching tools and pay-out ======================================================================
+    bool _try_auto_hand_net_cast();
+    void _activate_hand_net_cast(HandNetCastRecord& cast);
+    void _finish_hand_net_cast(HandNetCastRecord& cast);
+    void _check_hand_net_contacts();
+    void _update_forest_baskets(double delta);
+    void _check_net_catches();
+    void _check_debris_net();
+    void _try_rod_catches();
+    void _run_net_maintenance_cycle();
+    int _ice_stock_total() const;
+    void _pull_ice_hole_at(int index, bool automatic);
+    void _update_coin_bursts(double delta);
+    void _draw_coin_bursts(engine::Canvas& canvas);
+    void _update_watershed_activities(double delta);
+    void _reset_watershed_activities();
+
+    // ==== Bank characters and arrivals ====================================================================
+    // True while an arrival sequence holds the frame.
+    bool _update_npc_arrival_sequence(double delta);
+    void _cancel_npc_arrival_sequence(bool clear_queue = false);
+    void _queue_newly_unlocked_npc_arrivals();
+    void _refresh_npc_unlock_visibility();
+    void _refresh_facility_npc_positions();
+    void _refresh_legacy_npc_positions();
+    void _refresh_npc_hover_panel();
+    void _center_npc_panel(engine::Control* panel);
+    void _refresh_facility_panel_position();
+    void _refresh_legacy_panel_positions();
+
+    static constexpr engine::Vector2 STATISTICS_PANEL_SIZE = {700.0, 560.0};
+    static constexpr engine::Vector2 MILESTONE_PANEL_SIZE = {620.0, 490.0};
+
+    bool npc_arrival_active = false;
+    std::vector<std::string> npc_arrival_queue;
+    std::vector<std::string> announced_npc_ids;
+
+    // ==== Placement and relocation ========================================================================
+    std::string _placement_kind() const;
+    void _cancel_placement();
+    void _refresh_placement_feedback();
+    // True when any stored net was moved back into the river.
+    bool _migrate_legacy_net_positions();
+    int _net_at_position(engine::Vector2 world_position) const;
+    void _update_placement_preview();
+
+    bool net_placement_active = false;
+    bool hatchery_placement_active = false;
+    bool ice_hole_placement_active = false;
+    bool guide_placement_active = false;
+    bool relocation_active = false;
+    int relocation_index = -1;
+    bool placement_uses_touch = false;
+    engine::Vector2 placement_preview_position;
+    engine::Vector2 hatchery_preview_position;
+    engine::Vector2 ice_hole_preview_position;
+    int hovered_net_id = -1;
+
+    // ==== Pointer, touch and keys =========================================================================
+    bool camera_drag_active = false;
+    std::map<int, engine::Vector2> mobile_touch_points;
+    double mobile_pinch_distance = 0.0;
+    bool mobile_multitouch_gesture = false;
+    int placement_touch_index = -1;
+    int placement_cancel_touch = -1;
+
+    // ==== World painting and weather ======================================================================
+    static constexpr double WEATHER_DURATION_MIN = 70.0;
+    static constexpr double WEATHER_DURATION_MAX = 115.0;
+
+    static EnvironmentVisualState _environment_visual_state(double ecology);
+    void _draw_world(engine::Canvas& canvas);
+    void _roll_next_weather();
+    double _weather_spawn_interval_multiplier() const;
+    std::string _weather_display_name() const;
+    void _update_day_night_overlay();
+    void _update_weather_cinematic(double delta);
+
+    // ==== HUD construction helpers ========================================================================
+    static constexpr engine::Vector2 UI_VIEWPORT_SIZE = {1280.0, 720.0};
+    static constexpr double ACTIVITY_NOTE_DURATION = 3.5;
+    static constexpr engine::Vector2 GOAL_CARD_SIZE = {300.0, 200.0};
+    static constexpr double HUD_EDGE_MARGIN = 12.0;
+    static constexpr int MIN_HUD_FONT_SIZE = 16;
+    static constexpr int PRICE_BADGE_FONT_SIZE = 20;
+    static constexpr double PRICE_BADGE_BUTTON_HEIGHT = 80.0;
+    // The HUD font factor of an interface scale mode; any unknown mode is "standard".
+    static double _ui_scale_factor(std::string_view mode);
+
+    engine::Vector2 _ui_viewport_size() const;
+    void _on_viewport_size_changed();
+    void _layout_hud_for_viewport(engine::Vector2 viewport_size);
+    void _apply_ui_scale_mode(std::string_view mode);
+    void _scale_hud_fonts(engine::Node* root, double scale_factor);
+    void _hide_redundant_close_buttons(engine::Node* root);
+    void _style_ui_button(engine::Button* button);
+    void _style_ui_tree(engine::Node* root);
+    std::unique_ptr<engine::Button> _create_compact_upgrade_button(std::string_view label_text,
+                                                                   std::function<void()> callback);
+    void _create_statistics_panel(engine::CanvasLayer* canvas);
+    void _on_watershed_map_node_hovered(std::string_view watershed_id);
+    void _on_watershed_map_node_hover_exited();
+    void _show_activity_note(std::string_view text);
+    void _on_close_statistics_panel_pressed();
+    void _on_ecology_project_button_pressed(std::string_view project_id);
+
+    std::string ui_scale_mode = "standard";
+
+    // ==== HUD build and refresh ===========================================================================
+    void _create_hud();
+    void _create_placement_feedback(engine::CanvasLayer* canvas);
+    void _refresh_hud();
+    // The model's changes ask for this; the refresh then runs once at the end of the frame, however many came.
+    void _queue_hud_refresh();
+    void _refresh_event_hud();
+    void _refresh_milestone_hud();
+    void _refresh_hatchery_status_label();
+    void _refresh_watershed_map_detail(std::string_view watershed_id);
+    void _start_next_automatic_event();
+    void _set_facility_focus(std::string_view category);
+    void _on_fishing_order_claim_pressed();
+    void _cancel_fish_discovery_animations();
+    void _advance_catch_feed(double delta);
+    void _clear_catch_feed();
+
+    engine::CanvasLayer* hud_canvas = nullptr;
+    engine::PanelContainer* message_panel = nullptr;
+    engine::Label* message_label = nullptr;
+    engine::Label* weather_status_label = nullptr;
+    engine::Label* activity_note_label = nullptr;
+    engine::Control* statistics_panel = nullptr;
+    engine::Label* statistics_order_label = nullptr;
+    engine::Button* statistics_order_claim_button = nullptr;
+    engine::Label* statistics_detail_label = nullptr;
+    // Built with the rest of the HUD; null until then, and every caller skips what is not there.
+    engine::Control* statistics_records = nullptr;
+    engine::Control* top_bar = nullptr;
+    engine::Label* top_coins_label = nullptr;
+    engine::Control* event_banner = nullptr;
+    engine::Control* side_panel = nullptr;
+    engine::Control* side_panel_content = nullptr;
+    engine::Label* milestone_status_label = nullptr;
+    engine::Button* milestone_claim_button = nullptr;
+    engine::Button* menu_button = nullptr;
+    engine::Button* watershed_button = nullptr;
+    engine::Button* debug_coin_button = nullptr;
+    engine::Control* catch_feed = nullptr;
+    engine::Control* journey_result = nullptr;
+    engine::Control* upgrade_panel = nullptr;
+    engine::Button* close_facility_button = nullptr;
+    engine::Control* ecology_project_panel = nullptr;
+    engine::Control* fish_guide_panel = nullptr;
+    engine::Control* milestone_panel = nullptr;
+    engine::Control* watershed_panel = nullptr;
+    std::string facility_focus;
+    bool hud_refresh_pending = false;
+    // How often the HUD has been rewritten; the refresh is costly, so tests and benches watch it.
+    std::uint64_t hud_refresh_count = 0;
+
+    // ==== Menu glue =======================================================================================
+    void _create_start_menu();
+    void _refresh_start_menu_snapshot(bool game_running = false);
+    void _open_game_menu();
+    void _resume_game_from_menu();
+    void _open_fish_guide_from_menu();
+    void _on_close_fish_guide_panel_pressed();
+    bool _start_menu_visible() const;
+
+    engine::CanvasLayer* menu_layer = nullptr;
+    // Stays null until the title and pause menu exists; every caller skips it then.
+    RiverGameStartMenu* start_menu = nullptr;
+    bool fish_guide_return_to_menu = false;
+
+    // ==== Platform glue ===================================================================================
+    // True while play is allowed; also takes in the gate's pending login results.
+    virtual bool _poll_access_gate();
+    // A gate exists and denies play.
+    virtual bool _access_denied() const;
+    void _on_access_changed(bool allowed);
+    void _create_rewarded_ads();
+    // True while a rewarded-ad request is pending.
+    virtual bool _poll_rewarded_ads();
+    virtual bool _rewarded_ad_pending() const;
+    bool _ad_consent_dialog_visible() const;
+    void _cancel_ad_consent_dialog();
+    void _refresh_weather_status();
+    void _play_sfx(std::string_view key);
+
+protected:
+    void ready() override;
+    void process(double delta) override;
+    void notification(engine::Notification what) override;
+    void draw(engine::Canvas& canvas) override;
+    void input(const engine::InputEvent& event) override;
+    void unhandled_input(const engine::InputEvent& event) override;
+};
