@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/core/color.h"
-#include "engine/core/rect2.h"
 #include "engine/core/signal.h"
 #include "engine/core/transform2d.h"
 #include "engine/core/vector2.h"
@@ -24,7 +23,6 @@ public:
     Vector2 get_size() const { return size_; }
     // Emits size_changed when the size differs.
     void set_size(Vector2 size);
-    Rect2 get_visible_rect() const { return Rect2{{}, size_}; }
 
     // Canvas units (screen space), from the last pointer event delivered.
     Vector2 get_mouse_position() const { return mouse_position_; }
