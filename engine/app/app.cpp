@@ -105,13 +105,6 @@ App::~App() {
 const AppServices& App::get_services() const { return tree_->get_services(); }
 
 bool App::init(const AppOptions& options) {
-    // The folder first: a player who named a file or a locked folder hears so before any window opens.
-    Result<std::filesystem::path> user_dir = open_app_user_dir(options.user_dir);
-    if (!user_dir) {
-        std::fprintf(stderr, "velmora: cannot keep the save there: %s\n", user_dir.error().message.c_str());
-        return false;
-    }
-
     set_input_hints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "velmora: no display to open a window on (%s); use --headless to run without one\n",
@@ -128,6 +121,13 @@ bool App::init(const AppOptions& options) {
                      "velmora: no display to open a window on (only SDL's \"%s\" video driver started); use "
                      "--headless to run without one\n",
                      driver ? driver : "");
+        return false;
+    }
+    // The folder before the window: a player who named a file or a locked folder hears so before anything
+    // opens, and a run with no display creates no folder.
+    Result<std::filesystem::path> user_dir = open_app_user_dir(options.user_dir);
+    if (!user_dir) {
+        std::fprintf(stderr, "velmora: cannot keep the save there: %s\n", user_dir.error().message.c_str());
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

@@ -25,6 +25,14 @@ CommandLine error(std::string message) {
     return result;
 }
 
+constexpr const char* USER_DIR_EMPTY = "--user-dir needs a folder; leave it out to use the user data folder";
+constexpr const char* SCREENSHOT_EMPTY = "--screenshot needs the path of a PNG file to write";
+
+std::string frames_refused(const std::string& given) {
+    return "--frames must be a whole number from 1 to " + std::to_string(MAX_HEADLESS_FRAMES) + ", not \"" + given +
+           "\"";
+}
+
 } // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
@@ -48,6 +56,12 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     CLI::Option* screenshot_option =
             cli.add_option("--screenshot", screenshot, "Render the last headless frame to this PNG");
 
+    // CLI11 reads "--user-dir=" as a missing value and says so in its own words; the player gets ours.
+    for (const std::string& arg : args) {
+        if (arg == "--user-dir=") return error(USER_DIR_EMPTY);
+        if (arg == "--screenshot=") return error(SCREENSHOT_EMPTY);
+        if (arg == "--frames=") return error(frames_refused(""));
+    }
     // CLI11 wants the arguments back to front when given as a vector.
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {
@@ -69,18 +83,17 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     options.headless = headless;
     options.fullscreen = fullscreen;
     if (user_dir_option->count() > 0 && user_dir.empty()) {
-        return error("--user-dir needs a folder; leave it out to use the user data folder");
+        return error(USER_DIR_EMPTY);
     }
     options.user_dir = user_dir;
     if (frames_option->count() > 0) {
         if (!parse_frames(frames, options.frames)) {
-            return error("--frames must be a whole number from 1 to " + std::to_string(MAX_HEADLESS_FRAMES) +
-                         ", not \"" + frames + "\"");
+            return error(frames_refused(frames));
         }
         if (!headless) return error("--frames counts headless frames; add --headless");
     }
     if (screenshot_option->count() > 0) {
-        if (screenshot.empty()) return error("--screenshot needs the path of a PNG file to write");
+        if (screenshot.empty()) return error(SCREENSHOT_EMPTY);
         if (!headless) return error("--screenshot renders a headless frame; add --headless");
     }
     options.screenshot = screenshot;
