@@ -51,6 +51,15 @@ void build_root_scene(engine::SceneTree& tree) {
 }
 
 int run_headless(const LaunchOptions& options) {
+    // Saving is off headless, but a folder the player named is still checked: a typo should not pass.
+    if (!options.user_dir.empty()) {
+        engine::Result<std::filesystem::path> folder =
+                engine::open_user_dir(engine::UserDirSources{.command_line = options.user_dir});
+        if (!folder) {
+            std::fprintf(stderr, "velmora: cannot keep the save there: %s\n", folder.error().message.c_str());
+            return 1;
+        }
+    }
     engine::HeadlessApp app;
     build_root_scene(app.get_tree());
     for (long long frame = 0; frame < options.frames && !app.get_tree().is_finished(); ++frame) {
@@ -93,17 +102,5 @@ int main(int argc, char** argv) {
     case CommandLine::Outcome::Run:
         break;
     }
-    if (command.options.headless) {
-        // Saving is off headless, but a folder the player named is still checked: a typo should not pass.
-        if (!command.options.user_dir.empty()) {
-            engine::Result<std::filesystem::path> folder =
-                    engine::open_user_dir(engine::UserDirSources{.command_line = command.options.user_dir});
-            if (!folder) {
-                std::fprintf(stderr, "velmora: cannot keep the save there: %s\n", folder.error().message.c_str());
-                return 1;
-            }
-        }
-        return run_headless(command.options);
-    }
-    return run_windowed(command.options);
+    return command.options.headless ? run_headless(command.options) : run_windowed(command.options);
 }

@@ -16,6 +16,7 @@
 #include "engine/scene/node_2d.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/scene/viewport.h"
+#include "tests/app/service_reader.h"
 #include "tests/support/temp_folder.h"
 
 using namespace engine;
@@ -92,15 +93,6 @@ TEST_F(AppTest, SwitchesBetweenWindowedAndFullscreen) {
 
 namespace {
 
-// Reads the services the moment it enters, as a game node would in its own enter_tree.
-class ServiceReader : public Node {
-public:
-    AppServices seen;
-
-protected:
-    void enter_tree() override { seen = get_tree()->get_services(); }
-};
-
 // Runs `frames` frames, calling `on_frame` with each frame's number from 1, then quits.
 class FrameScript : public Node {
 public:
@@ -120,7 +112,7 @@ protected:
 
 TEST_F(AppTest, HandsEveryServiceToTheTreeBeforeNodesEnter) {
     ASSERT_TRUE(app.init(options())) << SDL_GetError();
-    const AppServices& services = app.get_tree().get_root()->make_child<ServiceReader>()->seen;
+    const AppServices& services = app.get_tree().get_root()->make_child<app_test::ServiceReader>()->seen;
     ASSERT_NE(services.window, nullptr);
     ASSERT_NE(services.audio, nullptr);
     ASSERT_NE(services.clipboard, nullptr);

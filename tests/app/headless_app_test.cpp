@@ -19,6 +19,7 @@
 #include "engine/scene/node_2d.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/scene/viewport.h"
+#include "tests/app/service_reader.h"
 #include "tests/support/temp_folder.h"
 
 using namespace engine;
@@ -80,22 +81,9 @@ TEST_F(HeadlessAppTest, InjectedInputIsPolledAndNoticesReachTheTree) {
     EXPECT_EQ(app.get_tree().get_exit_code(), 0);
 }
 
-namespace {
-
-// Reads the services the moment it enters, as a game node would in its own enter_tree.
-class ServiceReader : public Node {
-public:
-    AppServices seen;
-
-protected:
-    void enter_tree() override { seen = get_tree()->get_services(); }
-};
-
-} // namespace
-
 TEST(HeadlessAppServices, AHeadlessRunHandsStandInsAndKeepsSavingOff) {
     HeadlessApp app;
-    const AppServices& services = app.get_tree().get_root()->make_child<ServiceReader>()->seen;
+    const AppServices& services = app.get_tree().get_root()->make_child<app_test::ServiceReader>()->seen;
     ASSERT_NE(services.window, nullptr);
     ASSERT_NE(services.audio, nullptr);
     ASSERT_NE(services.clipboard, nullptr);
@@ -134,7 +122,7 @@ TEST(HeadlessAppServices, TestsHandInFakesAndAnyPlatform) {
     options.user_dir = user_dir.path();
     HeadlessApp app(options);
 
-    const AppServices& services = app.get_tree().get_root()->make_child<ServiceReader>()->seen;
+    const AppServices& services = app.get_tree().get_root()->make_child<app_test::ServiceReader>()->seen;
     EXPECT_EQ(services.clock, &clock);
     EXPECT_EQ(services.clock->unix_seconds(), 1700000000);
     EXPECT_EQ(services.os.os_name(), "Android");
