@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/audio/audio_server.h"
+#include "engine/core/user_data.h"
+#include "engine/render/data_root.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/canvas_item.h"
 #include "engine/scene/scene_tree.h"
@@ -24,34 +27,109 @@ void queue_redraw_all(Node* node) {
     for (int i = 0; i < node->get_child_count(); ++i) queue_redraw_all(node->get_child(i));
 }
 
-// Runs on the thread that raises the event: the game's save must finish before the system may stop us, so the
-// paused notice cannot wait for the next frame's event pump.
-int SDLCALL lifecycle_watch(void* user, SDL_Event* event) {
-    if (event->type == SDL_APP_WILLENTERBACKGROUND) static_cast<SceneTree*>(user)->notify_app(AppNotice::Paused);
-    return 0;
+class SdlClipboard final : public Clipboard {
+public:
+    void set_text(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+    std::string get_text() const override {
+        std::string text;
+        if (char* held = SDL_GetClipboardText()) {
+            text = held;
+            SDL_free(held);
+        }
+        return text;
+    }
+};
+
+bool ascii_iequal(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
+// The platform's per-user folder, asked for only when no override names one: SDL creates it on asking.
+Result<std::filesystem::path> open_app_user_dir(const std::string& command_line) {
+    UserDirSources sources = UserDirSources::from_environment(command_line);
+    if (sources.command_line.empty() && sources.environment.empty()) {
+        if (char* pref = SDL_GetPrefPath("", APP_FOLDER_NAME)) {
+            sources.platform = pref;
+            SDL_free(pref);
+        }
+    }
+    return open_user_dir(sources);
 }
 
 } // namespace
 
+bool is_visible_video_driver(std::string_view driver, std::string_view requested) {
+    if (driver.empty()) return false;
+    if (!ascii_iequal(driver, "offscreen") && !ascii_iequal(driver, "dummy")) return true;
+    // The hint may list several drivers, separated by commas.
+    while (!requested.empty()) {
+        const std::size_t comma = requested.find(',');
+        if (ascii_iequal(driver, requested.substr(0, comma))) return true;
+        if (comma == std::string_view::npos) break;
+        requested.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
+std::string display_server_from_video_driver(std::string_view driver) {
+    struct Name {
+        std::string_view driver;
+        const char* server;
+    };
+    static constexpr Name NAMES[] = {{"x11", "X11"},      {"wayland", "Wayland"}, {"windows", "Windows"},
+                                     {"cocoa", "macOS"},  {"android", "Android"}, {"uikit", "iOS"},
+                                     {"kmsdrm", "KMSDRM"}};
+    for (const Name& name : NAMES) {
+        if (ascii_iequal(driver, name.driver)) return name.server;
+    }
+    return std::string(driver);
+}
+
 App::App() : tree_(std::make_unique<SceneTree>()) {}
 
 App::~App() {
-    if (sdl_started_) SDL_DelEventWatch(lifecycle_watch, tree_.get());
-    // The nodes go first: their exit_tree and predelete may still reach the window, the renderer goes after.
+    if (watch_installed_) SDL_DelEventWatch(lifecycle_event_watch, &watch_);
+    // The nodes go first: their exit_tree and predelete may still reach the window, the services and the
+    // renderer, which go after.
     tree_.reset();
     renderer_.reset();
+    audio_.reset();
     if (sdl_renderer_) SDL_DestroyRenderer(sdl_renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdl_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+const AppServices& App::get_services() const { return tree_->get_services(); }
+
 bool App::init(const AppOptions& options) {
     set_input_hints();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "velmora: cannot start SDL video: %s\n", SDL_GetError());
+        std::fprintf(stderr, "velmora: no display to open a window on (%s); use --headless to run without one\n",
+                     SDL_GetError());
         return false;
     }
     sdl_started_ = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!is_visible_video_driver(driver ? driver : "", requested ? requested : "")) {
+        // Without a display SDL falls back to drawing into memory: the game would run unseen, at full speed,
+        // for ever.
+        std::fprintf(stderr,
+                     "velmora: no display to open a window on (only SDL's \"%s\" video driver started); use "
+                     "--headless to run without one\n",
+                     driver ? driver : "");
+        return false;
+    }
+    // The folder before the window: a player who named a file or a locked folder hears so before anything
+    // opens, and a run with no display creates no folder.
+    Result<std::filesystem::path> user_dir = open_app_user_dir(options.user_dir);
+    if (!user_dir) {
+        std::fprintf(stderr, "velmora: cannot keep the save there: %s\n", user_dir.error().message.c_str());
+        return false;
+    }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.mode == WindowMode::Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (options.mode == WindowMode::Maximized) flags |= SDL_WINDOW_MAXIMIZED;
@@ -67,9 +145,27 @@ bool App::init(const AppOptions& options) {
         std::fprintf(stderr, "velmora: cannot create a renderer: %s\n", SDL_GetError());
         return false;
     }
+    SDL_RendererInfo info{};
+    vsync_ = SDL_GetRendererInfo(sdl_renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     renderer_ = std::make_unique<Renderer>(sdl_renderer_);
-    SDL_AddEventWatch(lifecycle_watch, tree_.get());
+
+    audio_ = AudioServer::create(AudioServer::Device::SoundCard, default_data_root());
+    clipboard_ = std::make_unique<SdlClipboard>();
+    AppServices services;
+    services.window = &window_requests_;
+    services.audio = audio_.get();
+    services.clipboard = clipboard_.get();
+    services.clock = &clock_;
+    services.os = OsInfo::detect(DisplayMode::Windowed);
+    services.os.set_display_server(display_server_from_video_driver(driver ? driver : ""));
+    services.user_dir = user_dir.value();
+    tree_->set_services(std::move(services));
+
+    watch_ = LifecycleWatch{tree_.get(), &gate_};
+    SDL_AddEventWatch(lifecycle_event_watch, &watch_);
+    watch_installed_ = true;
     update_canvas();
+    update_refresh_rate();
     return true;
 }
 
@@ -83,6 +179,7 @@ void App::update_canvas() {
     translator_.set_canvas_mapping(canvas_.scale, canvas_.size);
     renderer_->set_output_scale(canvas_.pixel_scale);
     tree_->set_pixel_scale(canvas_.pixel_scale);
+    pacer_.invalidate();
     if (Viewport* root = tree_->get_root()) {
         root->set_size(canvas_.size);
         // Feathers, circle segments and glyph rasters were sized for the old scale.
@@ -90,32 +187,61 @@ void App::update_canvas() {
     }
 }
 
+void App::update_refresh_rate() {
+    // With vsync the present waits for the display, whatever its rate; without it the loop holds 60/s.
+    SDL_DisplayMode mode{};
+    const bool known = vsync_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0;
+    pacer_.set_refresh_rate(known ? double(mode.refresh_rate) : FramePacer::DEFAULT_REFRESH_HZ);
+}
+
 bool App::pump_events() {
     SDL_Event event;
-    bool close_sent = false;
     while (SDL_PollEvent(&event)) {
-        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        if (!handle_event(event)) return false;
+    }
+    return true;
+}
+
+bool App::handle_event(const SDL_Event& event) {
+    // Taken per event and dropped before SDL is asked for the next one: SDL runs event watches while it
+    // fetches, and the paused notice's watch must find the gate open.
+    FrameGate::Hold hold = gate_.hold();
+    if (event.type == SDL_WINDOWEVENT) {
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
             // Keys released while another window has focus never reach us; none may stay held.
             tree_->get_input().release_all();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            pacer_.invalidate();
+            break;
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            update_refresh_rate();
+            break;
+        default:
+            break;
         }
-        for (const PlatformEvent& translated : translator_.translate(event)) {
-            if (const auto* notice = std::get_if<AppNotice>(&translated)) {
-                // Closing the last window sends both a window close and a quit: one request is enough.
-                if (*notice == AppNotice::CloseRequest) {
-                    if (close_sent) continue;
-                    close_sent = true;
-                }
-                // The event watch already delivered it, synchronously.
-                if (*notice == AppNotice::Paused) continue;
-                // A finger down when the app left never lifts; the first touch after coming back is index 0.
-                if (*notice == AppNotice::Resumed) {
-                    translator_.reset_fingers();
-                    tree_->get_input().release_all();
-                }
+    } else if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
+        pacer_.invalidate();
+    }
+    for (const PlatformEvent& translated : translator_.translate(event)) {
+        if (const auto* notice = std::get_if<AppNotice>(&translated)) {
+            if (*notice == AppNotice::CloseRequest) {
+                if (close_sent_) continue;
+                close_sent_ = true;
             }
-            deliver(translated);
-            if (tree_->is_finished()) return false;
+            // The event watch already delivered it, synchronously.
+            if (*notice == AppNotice::Paused) continue;
+            // A finger down when the app left never lifts; the first touch after coming back is index 0.
+            if (*notice == AppNotice::Resumed) {
+                translator_.reset_fingers();
+                tree_->get_input().release_all();
+            }
         }
+        deliver(translated);
+        if (tree_->is_finished()) return false;
     }
     return true;
 }
@@ -130,22 +256,55 @@ void App::deliver(const PlatformEvent& event) {
     tree_->notify_app(notice);
 }
 
+void App::wait_for_next_frame(std::uint64_t frame_start) {
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    for (;;) {
+        const double elapsed = double(SDL_GetPerformanceCounter() - frame_start) / frequency;
+        const int wait = pacer_.wait_msec(elapsed);
+        if (wait <= 0) return;
+        SDL_Event event;
+        // Sleeps in the system until an event comes or the frame is due; a timeout means it is due.
+        if (SDL_WaitEventTimeout(&event, wait) == 0) return;
+        if (!handle_event(event)) return;
+    }
+}
+
 int App::run() {
     if (!window_) return 1;
-    Uint64 frequency = SDL_GetPerformanceFrequency();
+    const double frequency = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
-    RenderQueue queue;
     while (!tree_->is_finished()) {
+        const Uint64 frame_start = SDL_GetPerformanceCounter();
         if (!pump_events()) break;
-        Uint64 now = SDL_GetPerformanceCounter();
-        double delta = std::min(MAX_FRAME_DELTA, double(now - last) / double(frequency));
-        last = now;
-        tree_->step(delta);
-        if (tree_->is_finished()) break;
-        queue.clear();
-        tree_->collect_render_queue(queue);
-        renderer_->render(queue);
-        SDL_RenderPresent(sdl_renderer_);
+        bool rendered = false;
+        {
+            FrameGate::Hold hold = gate_.hold();
+            const Uint64 now = SDL_GetPerformanceCounter();
+            const double delta = std::min(MAX_FRAME_DELTA, double(now - last) / frequency);
+            last = now;
+            close_sent_ = false;
+            // Timers, tweens and the rules run every frame; only the picture waits for a change.
+            tree_->step(delta);
+            if (tree_->is_finished()) break;
+            queue_.clear();
+            tree_->collect_render_queue(queue_);
+            const std::uint64_t serial = tree_->get_recording_serial();
+            if (pacer_.needs_render(queue_, serial)) {
+                renderer_->render(queue_);
+                pacer_.presented(queue_, serial);
+                rendered = true;
+            }
+        }
+        // Presenting reads nothing of the tree; with vsync it is where the loop waits for the display.
+        if (rendered) {
+            SDL_RenderPresent(sdl_renderer_);
+            ++presented_frames_;
+        }
+        if (std::optional<WindowMode> mode = window_requests_.take_pending(); mode && change_window_mode(*mode)) {
+            FrameGate::Hold hold = gate_.hold();
+            update_canvas();
+        }
+        wait_for_next_frame(frame_start);
     }
     return tree_->get_exit_code();
 }
@@ -162,9 +321,13 @@ WindowMode App::get_window_mode() const {
 }
 
 void App::set_window_mode(WindowMode mode) {
-    if (!window_) return;
+    if (change_window_mode(mode)) update_canvas();
+}
+
+bool App::change_window_mode(WindowMode mode) {
+    if (!window_) return false;
     WindowMode current = get_window_mode();
-    if (current == mode) return;
+    if (current == mode) return false;
     switch (mode) {
     case WindowMode::Fullscreen:
         SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -179,7 +342,7 @@ void App::set_window_mode(WindowMode mode) {
         SDL_MaximizeWindow(window_);
         break;
     }
-    update_canvas();
+    return true;
 }
 
 } // namespace engine

@@ -1,17 +1,37 @@
 #include "engine/app/headless_app.h"
 
+#include "engine/audio/audio_server.h"
+#include "engine/audio/null_audio_backend.h"
+#include "engine/render/data_root.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/scene/viewport.h"
 
 namespace engine {
 
-HeadlessApp::HeadlessApp(Vector2 canvas_size) : tree_(std::make_unique<SceneTree>()), canvas_size_(canvas_size) {
+HeadlessApp::HeadlessApp(Vector2 canvas_size) : HeadlessApp(HeadlessAppOptions{.canvas_size = canvas_size}) {}
+
+HeadlessApp::HeadlessApp(HeadlessAppOptions options) : canvas_size_(options.canvas_size) {
+    std::shared_ptr<AudioBackend> backend =
+            options.audio_backend ? std::move(options.audio_backend) : std::make_shared<NullAudioBackend>();
+    audio_ = std::make_unique<AudioServer>(std::move(backend), default_data_root());
+    AppServices services;
+    services.window = &window_mode_;
+    services.audio = audio_.get();
+    services.clipboard = &clipboard_;
+    services.clock = options.clock ? options.clock : &system_clock_;
+    services.os = options.os ? std::move(*options.os) : OsInfo::detect(DisplayMode::Headless);
+    services.user_dir = std::move(options.user_dir);
+    tree_ = std::make_unique<SceneTree>();
+    tree_->set_services(std::move(services));
     tree_->set_pixel_scale(1.0);
     if (Viewport* root = tree_->get_root()) root->set_size(canvas_size_);
 }
 
-HeadlessApp::~HeadlessApp() = default;
+HeadlessApp::~HeadlessApp() {
+    // Explicitly first: the nodes' exit handlers may still use the services.
+    tree_.reset();
+}
 
 void HeadlessApp::set_canvas_size(Vector2 size) {
     canvas_size_ = size;

@@ -2,22 +2,43 @@
 
 // The runner of tests, tools and `--headless`: a scene tree with no window, renderer or audio device,
 // stepped by hand with any delta. Input and notices are injected; a frame can be rendered to a PNG by the
-// software renderer without any display.
+// software renderer without any display. The tree's services are stand-ins (a window mode that records
+// what was asked, an in-memory clipboard, the silent audio device) unless a test hands in fakes of its own.
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/app/headless_services.h"
+#include "engine/core/clock.h"
+#include "engine/core/os_info.h"
 #include "engine/core/vector2.h"
 #include "engine/input/input_event.h"
 #include "engine/render/render_item.h"
 
 namespace engine {
 
+class AudioBackend;
+class AudioServer;
 class SceneTree;
+
+struct HeadlessAppOptions {
+    Vector2 canvas_size{1280.0, 720.0};
+    // The silent device unless given (a test's FakeAudioBackend).
+    std::shared_ptr<AudioBackend> audio_backend;
+    // The machine's clock unless given (a test's ManualClock); not owned, it must outlive the app.
+    Clock* clock = nullptr;
+    // What a headless run detects, unless a test poses as another system or edition.
+    std::optional<OsInfo> os;
+    // Empty: persistence off, as in every headless run; tests hand in a temporary folder to save into.
+    std::filesystem::path user_dir;
+};
 
 class HeadlessApp {
 public:
     explicit HeadlessApp(Vector2 canvas_size = {1280.0, 720.0});
+    explicit HeadlessApp(HeadlessAppOptions options);
     ~HeadlessApp();
     HeadlessApp(const HeadlessApp&) = delete;
     HeadlessApp& operator=(const HeadlessApp&) = delete;
@@ -25,6 +46,11 @@ public:
     SceneTree& get_tree() { return *tree_; }
     Vector2 get_canvas_size() const { return canvas_size_; }
     void set_canvas_size(Vector2 size);
+
+    // The stand-ins the tree's services point at, for tests to read back.
+    RecordedWindowMode& get_window_mode_control() { return window_mode_; }
+    MemoryClipboard& get_clipboard() { return clipboard_; }
+    AudioServer& get_audio_server() { return *audio_; }
 
     void step(double delta);
     void push_input(const InputEvent& event);
@@ -36,6 +62,11 @@ public:
     bool render_png(const std::string& path);
 
 private:
+    // The services go after the tree (declared first), since nodes reach them while they leave.
+    RecordedWindowMode window_mode_;
+    MemoryClipboard clipboard_;
+    SystemClock system_clock_;
+    std::unique_ptr<AudioServer> audio_;
     std::unique_ptr<SceneTree> tree_;
     Vector2 canvas_size_;
 };

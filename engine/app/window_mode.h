@@ -1,9 +1,5 @@
 #pragma once
 
-// The window's three modes as the settings page offers them.
+// The app's window modes; the type itself sits in core, where the scene's services can name it.
 
-namespace engine {
-
-enum class WindowMode { Windowed, Fullscreen, Maximized };
-
-} // namespace engine
+#include "engine/core/window_mode.h"

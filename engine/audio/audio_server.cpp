@@ -4,6 +4,7 @@
 #include "engine/audio/music_player.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/audio/sdl_mixer_backend.h"
+#include "engine/render/data_root.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,9 @@
 
 namespace engine {
 
-AudioServer::AudioServer(std::shared_ptr<AudioBackend> backend)
-    : backend_(std::move(backend)), music_(std::make_unique<MusicPlayer>(*this, *backend_)) {
+AudioServer::AudioServer(std::shared_ptr<AudioBackend> backend, std::string data_root)
+    : backend_(std::move(backend)), data_root_(std::move(data_root)),
+      music_(std::make_unique<MusicPlayer>(*this, *backend_)) {
     backend_->allocate_channels(0);
     music_->apply_gain();
 }
@@ -26,16 +28,16 @@ AudioServer::~AudioServer() {
     }
 }
 
-std::unique_ptr<AudioServer> AudioServer::create(Device device) {
+std::unique_ptr<AudioServer> AudioServer::create(Device device, std::string data_root) {
     if (device == Device::SoundCard) {
         std::string error;
         if (std::unique_ptr<AudioBackend> card = open_sdl_mixer_backend(error)) {
-            return std::make_unique<AudioServer>(std::move(card));
+            return std::make_unique<AudioServer>(std::move(card), std::move(data_root));
         }
         // A machine without a sound card still plays the game; only the sound is missing.
         std::fprintf(stderr, "velmora: no audio device (%s); continuing without sound\n", error.c_str());
     }
-    return std::make_unique<AudioServer>(std::make_shared<NullAudioBackend>());
+    return std::make_unique<AudioServer>(std::make_shared<NullAudioBackend>(), std::move(data_root));
 }
 
 int AudioServer::get_bus_index(std::string_view name) const { return name == "Master" ? MASTER_BUS : -1; }
@@ -66,13 +68,13 @@ double AudioServer::mixer_volume(double player_db) const {
 }
 
 std::shared_ptr<AudioStream> AudioServer::load_stream(const std::string& path) {
-    const AudioHandle handle = backend_->load_sound(path);
+    const AudioHandle handle = backend_->load_sound(resolve(path));
     if (handle == 0) return nullptr;
     return std::make_shared<AudioStream>(backend_, handle, path);
 }
 
 std::shared_ptr<MusicStream> AudioServer::load_music(const std::string& path) {
-    const AudioHandle handle = backend_->load_music(path);
+    const AudioHandle handle = backend_->load_music(resolve(path));
     if (handle == 0) return nullptr;
     return std::make_shared<MusicStream>(backend_, handle, path);
 }
@@ -97,6 +99,10 @@ int AudioServer::voice_count() const {
 
 void AudioServer::update() {
     if (backend_->take_music_finished()) music_->deliver_finished();
+}
+
+std::string AudioServer::resolve(const std::string& path) const {
+    return data_root_.empty() ? path : resolve_data_path(path, data_root_);
 }
 
 void AudioServer::release_channel(int channel) {

@@ -28,14 +28,16 @@ public:
 
     enum class Device { SoundCard, Silent };
 
-    explicit AudioServer(std::shared_ptr<AudioBackend> backend);
+    // Relative paths of sounds and tunes resolve against `data_root`, as textures do; with no root they
+    // reach the backend as given (tests and tools speak in paths of their own).
+    explicit AudioServer(std::shared_ptr<AudioBackend> backend, std::string data_root = {});
     AudioServer(const AudioServer&) = delete;
     AudioServer& operator=(const AudioServer&) = delete;
     ~AudioServer();
 
     // The sound card when asked for and available (44.1 kHz stereo); otherwise the silent device,
     // which keeps every rule running. backend_name() tells which one came.
-    static std::unique_ptr<AudioServer> create(Device device);
+    static std::unique_ptr<AudioServer> create(Device device, std::string data_root = {});
 
     const char* backend_name() const { return backend_->name(); }
     AudioBackend& backend() { return *backend_; }
@@ -58,7 +60,9 @@ public:
         return !std::isnan(volume_db) && volume_db != std::numeric_limits<float>::infinity();
     }
 
-    // Null when the file cannot be loaded.
+    const std::string& data_root() const { return data_root_; }
+
+    // Null when the file cannot be loaded. The stream keeps the path as asked for.
     std::shared_ptr<AudioStream> load_stream(const std::string& path);
     std::shared_ptr<MusicStream> load_music(const std::string& path);
 
@@ -75,8 +79,10 @@ private:
 
     void release_channel(int channel);
     void apply_gains();
+    std::string resolve(const std::string& path) const;
 
     std::shared_ptr<AudioBackend> backend_;
+    std::string data_root_;
     float master_db_ = 0.0f;
     bool master_mute_ = false;
     // Indexed by channel; a null entry is a channel whose voice is gone.

@@ -3,7 +3,6 @@
 #include "engine/core/strings.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -67,12 +66,10 @@ const char* running_os_name() {
 #endif
 }
 
-std::string running_display_server(const std::string& os_name) {
-    if (os_name != "Linux") return os_name;
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if (wayland != nullptr && *wayland != '\0') return "Wayland";
-    return "X11";
-}
+// Only a guess: which server a Linux window lands on is the windowing library's choice, and the app
+// corrects it once the window is open. The environment is never asked, so a variable can neither fake a
+// display nor hide the headless mode.
+std::string running_display_server(const std::string& os_name) { return os_name == "Linux" ? "X11" : os_name; }
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <system_error>
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,6 +60,22 @@ Result<void> create_private_folders(const std::filesystem::path& folder) {
     return {};
 }
 
+// The only sure answer to "can the game save here" is making a file: permissions, read-only mounts and
+// access rules all show up at once, and a privileged player is not told no where the system says yes.
+Result<void> check_writable(const std::filesystem::path& folder) {
+    const std::filesystem::path probe = folder / (".velmora-write-check-" + std::to_string(getpid()));
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int err = errno;
+        // Left behind by an earlier run that had our pid: the folder took a file then, so it still does.
+        if (err == EEXIST && unlink(probe.c_str()) == 0) return check_writable(folder);
+        return Error{ErrorCode::CannotWrite, "cannot write in " + folder.string() + ": " + std::strerror(err), err};
+    }
+    close(fd);
+    unlink(probe.c_str());
+    return {};
+}
+
 } // namespace
 
 UserDirSources UserDirSources::from_environment(std::string command_line, std::string platform) {
@@ -92,6 +109,8 @@ Result<std::filesystem::path> open_user_dir(const UserDirSources& sources) {
     if (!chosen) return chosen;
     Result<void> created = create_private_folders(chosen.value());
     if (!created) return created.error();
+    Result<void> writable = check_writable(chosen.value());
+    if (!writable) return writable.error();
     return chosen;
 }
 

@@ -32,7 +32,7 @@ struct UserDirSources {
 Result<std::filesystem::path> choose_user_dir(const UserDirSources& sources);
 
 // Chooses the folder and creates it, parents included, when missing; the folders it creates are the
-// player's alone (mode 0700).
+// player's alone (mode 0700). Fails, saying why, when the name is a file or nothing can be written there.
 Result<std::filesystem::path> open_user_dir(const UserDirSources& sources);
 
 } // namespace engine

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/app/window_mode.h"
 #include "engine/core/clock.h"
 #include "engine/core/os_info.h"
+#include "engine/core/window_mode.h"
 
 namespace engine {
 
@@ -40,6 +40,8 @@ struct AppServices {
     OsInfo os;
     // Where the save and settings live. Empty when persistence is off (every headless run).
     std::filesystem::path user_dir;
+
+    bool is_persistence_enabled() const { return !user_dir.empty(); }
 };
 
 } // namespace engine

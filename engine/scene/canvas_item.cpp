@@ -27,27 +27,39 @@ const TweenProperty<CanvasItem, Color> CanvasItem::SELF_MODULATE{
 void CanvasItem::set_visible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
-    propagate_visibility_changed();
+    if (!notify_visibility_changed()) return;
+    propagate_visibility_changed(this, VisibilityReach::ItemChain, true);
 }
 
-void CanvasItem::propagate_visibility_changed() {
+bool CanvasItem::notify_visibility_changed() {
     std::shared_ptr<const NodeLink> self = get_link();
     if (redraw_pending_ && is_visible_in_tree()) queue_redraw();
     notification(Notification::VisibilityChanged);
-    if (!self->node) return;
+    if (!self->node) return false;
     visibility_changed.emit();
-    if (!self->node) return;
-    std::vector<std::shared_ptr<const NodeLink>> children;
-    children.reserve(std::size_t(get_child_count()));
-    for (int i = 0; i < get_child_count(); ++i) children.push_back(get_child(i)->get_link());
-    for (const auto& link : children) {
+    return self->node != nullptr;
+}
+
+void CanvasItem::propagate_visibility_changed(Node* parent, VisibilityReach reach, bool chain_visible) {
+    std::shared_ptr<const NodeLink> holder = parent->get_link();
+    for (const auto& link : parent->child_links()) {
         // A handler earlier in the walk may have freed or moved it.
         Node* child = link->node;
-        if (!child || child->get_parent() != this || child->kind_ != Kind::CanvasItem) continue;
-        auto* item = static_cast<CanvasItem*>(child);
-        // A hidden child stays hidden whatever its parent does.
-        if (item->visible_) item->propagate_visibility_changed();
-        if (!self->node) return;
+        if (!child || child->get_parent() != parent) continue;
+        if (child->kind_ == Kind::CanvasItem) {
+            auto* item = static_cast<CanvasItem*>(child);
+            // A hidden child stays hidden whatever its parents do, and so does its chain; a layer still
+            // reaches the items below it that a plain node cuts off from that chain.
+            const bool shows = chain_visible && item->visible_;
+            const bool alive = !shows || item->notify_visibility_changed();
+            if (alive && (shows || reach == VisibilityReach::WholeLayer)) {
+                propagate_visibility_changed(item, reach, shows);
+            }
+        } else if (child->kind_ == Kind::Plain && reach == VisibilityReach::WholeLayer) {
+            // A plain node starts a new chain, visible by itself.
+            propagate_visibility_changed(child, reach, true);
+        }
+        if (!holder->node) return;
     }
 }
 

@@ -67,7 +67,6 @@ public:
     void set_z_index(int z);
     int get_z_index() const { return z_index_; }
     void set_z_as_relative(bool relative) { z_as_relative_ = relative; }
-    bool is_z_relative() const { return z_as_relative_; }
     int get_effective_z_index() const;
 
     void set_texture_filter(TextureFilter filter) { texture_filter_ = filter; }
@@ -129,9 +128,16 @@ private:
     friend class SceneTree;
     friend class CanvasLayer;
 
+    // How far a change of visibility reaches: an item's own reaches its chain of canvas items, while a
+    // layer's reaches through plain nodes too, since a hidden layer hides everything it holds.
+    enum class VisibilityReach : bool { ItemChain, WholeLayer };
+
     void record();
-    // Tells this item and its visible descendants that their visibility in the tree changed.
-    void propagate_visibility_changed();
+    // Tells this item its visibility in the tree changed; false when a handler freed it.
+    bool notify_visibility_changed();
+    // Tells the items below `parent` that theirs changed: each one that is visible itself under visible
+    // items of the chain (`chain_visible` for those above). Shared by items and layers.
+    static void propagate_visibility_changed(Node* parent, VisibilityReach reach, bool chain_visible);
 
     DrawList draw_list_;
     DrawDelegate draw_delegate_;

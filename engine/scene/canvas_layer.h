@@ -36,10 +36,6 @@ public:
     Signal<> visibility_changed;
 
 private:
-    // Tells the canvas items below `node` that their visibility changed, through plain nodes (a hidden layer
-    // hides them too) but not into a nested layer, which answers for its own.
-    void propagate_visibility_changed(Node* node);
-
     int layer_ = 1;
     Vector2 offset_;
     Vector2 scale_{1.0, 1.0};

@@ -19,13 +19,6 @@ std::uint64_t next_instance_id() {
     return ++counter;
 }
 
-std::vector<std::shared_ptr<const NodeLink>> child_links(const std::vector<std::unique_ptr<Node>>& children) {
-    std::vector<std::shared_ptr<const NodeLink>> links;
-    links.reserve(children.size());
-    for (const auto& child : children) links.push_back(child->get_link());
-    return links;
-}
-
 } // namespace
 
 Node::Node() : link_(std::make_shared<NodeLink>()) {
@@ -228,11 +221,18 @@ std::shared_ptr<Tween> Node::create_tween() {
     return tween;
 }
 
+std::vector<std::shared_ptr<const NodeLink>> Node::child_links() const {
+    std::vector<std::shared_ptr<const NodeLink>> links;
+    links.reserve(children_.size());
+    for (const auto& child : children_) links.push_back(child->get_link());
+    return links;
+}
+
 void Node::propagate_notification(Notification what) {
     std::shared_ptr<const NodeLink> self = link_;
     notification(what);
     if (!self->node) return;
-    for (const auto& link : child_links(children_)) {
+    for (const auto& link : child_links()) {
         if (link->node && link->node->parent_ == this) link->node->propagate_notification(what);
     }
 }
@@ -251,7 +251,7 @@ void Node::propagate_enter_tree(SceneTree* tree) {
     if (!self->node || tree_ != tree) return;
     tree->node_added.emit(this);
     if (!self->node || tree_ != tree) return;
-    for (const auto& link : child_links(children_)) {
+    for (const auto& link : child_links()) {
         Node* child = link->node;
         // Children added by a handler meanwhile have entered already, inside their own add_child.
         if (child && child->parent_ == this && !child->tree_) child->propagate_enter_tree(tree);
@@ -261,7 +261,7 @@ void Node::propagate_enter_tree(SceneTree* tree) {
 
 void Node::propagate_ready() {
     std::shared_ptr<const NodeLink> self = link_;
-    for (const auto& link : child_links(children_)) {
+    for (const auto& link : child_links()) {
         Node* child = link->node;
         if (child && child->parent_ == this && child->tree_) child->propagate_ready();
         if (!self->node || !tree_) return;
@@ -274,7 +274,7 @@ void Node::propagate_ready() {
 
 void Node::propagate_exit_tree() {
     std::shared_ptr<const NodeLink> self = link_;
-    auto links = child_links(children_);
+    auto links = child_links();
     for (auto it = links.rbegin(); it != links.rend(); ++it) {
         Node* child = (*it)->node;
         if (child && child->parent_ == this && child->tree_) child->propagate_exit_tree();
@@ -282,8 +282,6 @@ void Node::propagate_exit_tree() {
     }
     SceneTree* tree = tree_;
     if (!tree) return;
-    tree->node_removed.emit(this);
-    if (!self->node) return;
     tree_exiting.emit();
     if (!self->node) return;
     exit_tree();
@@ -295,7 +293,7 @@ void Node::propagate_exit_tree() {
 
 void Node::propagate_predelete() {
     // A notice may free nodes of this very subtree (an effect taking its marker with it).
-    for (const auto& link : child_links(children_)) {
+    for (const auto& link : child_links()) {
         if (link->node && link->node->parent_ == this) link->node->propagate_predelete();
     }
     notification(Notification::Predelete);

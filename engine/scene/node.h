@@ -96,7 +96,6 @@ public:
 
     SceneTree* get_tree() const { return tree_; }
     bool is_inside_tree() const { return tree_ != nullptr; }
-    bool is_node_ready() const { return ready_done_; }
 
     template <typename T>
     T* as() {
@@ -122,7 +121,6 @@ public:
     // A tween owned by this node: it dies with it and stands still while the node is disabled.
     std::shared_ptr<Tween> create_tween();
 
-    void send_notification(Notification what) { notification(what); }
     // Sends `what` to this node and its whole subtree, parents first.
     void propagate_notification(Notification what);
 
@@ -159,6 +157,8 @@ private:
     enum class Kind : std::uint8_t { Plain, CanvasItem, CanvasLayer };
 
     void add_child_node(std::unique_ptr<Node> child);
+    // The children as weak links, for walks that call out: a handler may add, move or free any of them.
+    std::vector<std::shared_ptr<const NodeLink>> child_links() const;
     std::string unique_child_name(const std::string& wanted, const Node* except) const;
     void propagate_enter_tree(SceneTree* tree);
     void propagate_ready();

@@ -30,7 +30,6 @@ public:
     Vector2 get_global_position() const { return get_global_transform().origin; }
     // Keeps the item where it is in the canvas whatever its parents' transforms.
     void set_global_position(Vector2 position);
-    double get_global_rotation() const { return get_global_transform().get_rotation(); }
 
     // Between this item's local space and the space of its canvas (the world on the default canvas).
     Vector2 to_local(Vector2 global_point) const;

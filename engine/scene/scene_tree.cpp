@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "engine/audio/audio_server.h"
 #include "engine/render/font.h"
 #include "engine/scene/canvas_item.h"
 #include "engine/scene/canvas_layer.h"
@@ -46,6 +47,8 @@ void SceneTree::step(double delta) {
     // Platform events were pushed (and dispatched) before the step; the deferred work they queued runs before
     // anything processes, so a deferred "new game" is in place for this frame's process pass.
     flush_deferred();
+    if (finished_) return;
+    if (services_.audio) services_.audio->update();
     run_process(delta);
     run_tweens(delta);
     flush_deferred();
@@ -153,6 +156,7 @@ void SceneTree::repaint() {
         // A hidden item keeps its request until it shows again.
         if (!item->redraw_pending_ || !item->is_visible_in_tree()) continue;
         item->record();
+        ++recording_serial_;
     }
     redraw_scratch_.clear();
 }

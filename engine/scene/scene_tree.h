@@ -50,9 +50,12 @@ public:
     const std::shared_ptr<Font>& get_default_font() const { return default_font_; }
     void set_default_font(std::shared_ptr<Font> font) { default_font_ = std::move(font); }
 
-    // One frame; `delta` in seconds, any size.
+    // One frame; `delta` in seconds, any size. The audio server's update opens the process step, so what
+    // the audio thread flagged (a tune that ended) reaches the nodes on this thread before they process.
     void step(double delta);
     std::uint64_t get_frame() const { return frame_; }
+    // Draw callbacks run so far; a window that sees it unchanged and nothing moved can keep its picture.
+    std::uint64_t get_recording_serial() const { return recording_serial_; }
 
     // Tracked by the polling input and dispatched at once through the three stages, wherever it is called.
     void push_input(const InputEvent& event);
@@ -121,8 +124,6 @@ public:
 
     // Every node entering the tree, right after its enter_tree.
     Signal<Node*> node_added;
-    // Every node leaving the tree, right before its exit_tree.
-    Signal<Node*> node_removed;
 
 private:
     friend class Node;
@@ -179,6 +180,7 @@ private:
     mutable std::vector<CanvasItemPlacement> placement_scratch_;
 
     std::uint64_t frame_ = 0;
+    std::uint64_t recording_serial_ = 0;
     double pixel_scale_ = 1.0;
     int exit_code_ = 0;
     bool quit_requested_ = false;

@@ -159,7 +159,6 @@ public:
     void kill();
     bool is_running() const { return state_ == State::Running; }
     bool is_valid() const { return state_ != State::Killed; }
-    Node* get_owner() const { return owner_.get(); }
 
     // Advances by `delta`; time left over by a finished step flows into the next. False once finished or
     // killed.

@@ -3,9 +3,21 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "engine/audio/audio_server.h"
+#include "engine/render/canvas.h"
+#include "engine/render/data_root.h"
 #include "engine/scene/node.h"
+#include "engine/scene/node_2d.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/scene/viewport.h"
+#include "tests/app/service_reader.h"
+#include "tests/support/temp_folder.h"
 
 using namespace engine;
 
@@ -24,6 +36,18 @@ protected:
     }
 };
 
+// Every window test keeps its user folder in a temporary one, never the player's.
+class AppTest : public ::testing::Test {
+protected:
+    AppOptions options() const {
+        AppOptions chosen;
+        chosen.user_dir = user_dir.path().string();
+        return chosen;
+    }
+    TempFolder user_dir;
+    App app;
+};
+
 void push_close() {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -32,9 +56,8 @@ void push_close() {
 
 } // namespace
 
-TEST(App, WindowCloseQuitsWhenAutomaticQuitIsOn) {
-    App app;
-    ASSERT_TRUE(app.init()) << SDL_GetError();
+TEST_F(AppTest, WindowCloseQuitsWhenAutomaticQuitIsOn) {
+    ASSERT_TRUE(app.init(options())) << SDL_GetError();
     EXPECT_EQ(app.get_tree().get_root()->get_size(), (Vector2{1280, 720}));
     EXPECT_EQ(app.get_window_mode(), WindowMode::Windowed);
     push_close();
@@ -42,9 +65,8 @@ TEST(App, WindowCloseQuitsWhenAutomaticQuitIsOn) {
     EXPECT_TRUE(app.get_tree().is_finished());
 }
 
-TEST(App, WithAutomaticQuitOffTheCloseIsANoticeAndTheGameQuits) {
-    App app;
-    ASSERT_TRUE(app.init()) << SDL_GetError();
+TEST_F(AppTest, WithAutomaticQuitOffTheCloseIsANoticeAndTheGameQuits) {
+    ASSERT_TRUE(app.init(options())) << SDL_GetError();
     app.get_tree().set_auto_accept_quit(false);
     auto* handler = app.get_tree().get_root()->make_child<CloseHandler>();
     int* requests = &handler->requests;
@@ -59,13 +81,118 @@ TEST(App, WithAutomaticQuitOffTheCloseIsANoticeAndTheGameQuits) {
     EXPECT_EQ(seen, 1);
 }
 
-TEST(App, SwitchesBetweenWindowedAndFullscreen) {
-    App app;
-    ASSERT_TRUE(app.init()) << SDL_GetError();
+TEST_F(AppTest, SwitchesBetweenWindowedAndFullscreen) {
+    ASSERT_TRUE(app.init(options())) << SDL_GetError();
     app.set_window_mode(WindowMode::Fullscreen);
     EXPECT_EQ(app.get_window_mode(), WindowMode::Fullscreen);
     app.set_window_mode(WindowMode::Fullscreen);
     EXPECT_EQ(app.get_window_mode(), WindowMode::Fullscreen);
     app.set_window_mode(WindowMode::Windowed);
     EXPECT_EQ(app.get_window_mode(), WindowMode::Windowed);
+}
+
+namespace {
+
+// Runs `frames` frames, calling `on_frame` with each frame's number from 1, then quits.
+class FrameScript : public Node {
+public:
+    int frames = 2;
+    std::function<void(int)> on_frame;
+    int processed = 0;
+
+protected:
+    void process(double) override {
+        ++processed;
+        if (on_frame) on_frame(processed);
+        if (processed == frames) get_tree()->quit(0);
+    }
+};
+
+} // namespace
+
+TEST_F(AppTest, HandsEveryServiceToTheTreeBeforeNodesEnter) {
+    ASSERT_TRUE(app.init(options())) << SDL_GetError();
+    const AppServices& services = app.get_tree().get_root()->make_child<app_test::ServiceReader>()->seen;
+    ASSERT_NE(services.window, nullptr);
+    ASSERT_NE(services.audio, nullptr);
+    ASSERT_NE(services.clipboard, nullptr);
+    ASSERT_NE(services.clock, nullptr);
+    EXPECT_FALSE(services.os.is_headless());
+    EXPECT_EQ(services.os.display_server(), "dummy");
+    EXPECT_EQ(services.user_dir, user_dir.path());
+    EXPECT_TRUE(services.is_persistence_enabled());
+    EXPECT_EQ(services.audio->data_root(), default_data_root());
+    services.clipboard->set_text("渔获 42");
+    EXPECT_EQ(services.clipboard->get_text(), "渔获 42");
+}
+
+TEST_F(AppTest, AWindowModeAskedForInAFrameIsAppliedAfterIt) {
+    ASSERT_TRUE(app.init(options())) << SDL_GetError();
+    WindowModeControl* window = app.get_tree().get_services().window;
+    WindowMode requested = WindowMode::Windowed, during = WindowMode::Fullscreen, after = WindowMode::Windowed;
+    auto* script = app.get_tree().get_root()->make_child<FrameScript>();
+    script->on_frame = [&](int frame) {
+        if (frame == 1) {
+            window->set_window_mode(WindowMode::Fullscreen);
+            requested = window->get_window_mode();
+            during = app.get_window_mode();
+        } else {
+            after = app.get_window_mode();
+        }
+    };
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(requested, WindowMode::Fullscreen); // the settings read back what they set
+    EXPECT_EQ(during, WindowMode::Windowed);      // the window itself waits for the frame's end
+    EXPECT_EQ(after, WindowMode::Fullscreen);
+}
+
+TEST_F(AppTest, AStillPictureIsPresentedOnceWhileEveryFrameStillSteps) {
+    ASSERT_TRUE(app.init(options())) << SDL_GetError();
+    auto* square = app.get_tree().get_root()->make_child<Node2D>();
+    square->set_draw_delegate([](Canvas& canvas) { canvas.draw_rect(Rect2{0, 0, 40, 40}, colors::WHITE); });
+    auto* script = app.get_tree().get_root()->make_child<FrameScript>();
+    script->frames = 8;
+    std::vector<std::uint64_t> presented_before;
+    script->on_frame = [&](int frame) {
+        presented_before.push_back(app.get_presented_frame_count());
+        // Moving an item changes the picture without asking for a repaint.
+        if (frame == 4) square->set_position({200, 100});
+    };
+    EXPECT_EQ(app.run(), 0);
+    EXPECT_EQ(presented_before, (std::vector<std::uint64_t>{0, 1, 1, 1, 2, 2, 2, 2}));
+}
+
+TEST_F(AppTest, AFolderThatCannotHoldTheSaveStopsTheStart) {
+    const std::filesystem::path file = user_dir.path() / "save.json";
+    std::fclose(std::fopen(file.c_str(), "w"));
+    AppOptions chosen = options();
+    chosen.user_dir = file.string();
+    EXPECT_FALSE(app.init(chosen));
+}
+
+TEST(AppVideoDriver, OnlyAVisibleDisplayOrOneAskedForByNameOpensAWindow) {
+    struct Case {
+        const char* driver;
+        const char* requested;
+        bool visible;
+    };
+    const Case cases[] = {
+            {"x11", "", true},           {"wayland", "", true},
+            {"offscreen", "", false}, // the silent fallback with no display at all
+            {"dummy", "", false},        {"offscreen", "offscreen", true},
+            {"dummy", "DUMMY", true},    {"dummy", "x11,dummy", true},
+            {"offscreen", "x11", false}, {"", "", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(is_visible_video_driver(c.driver, c.requested), c.visible) << c.driver << " / " << c.requested;
+    }
+}
+
+TEST(AppVideoDriver, NamesTheDisplayServerTheWayOsInfoDoes) {
+    EXPECT_EQ(display_server_from_video_driver("x11"), "X11");
+    EXPECT_EQ(display_server_from_video_driver("wayland"), "Wayland");
+    EXPECT_EQ(display_server_from_video_driver("windows"), "Windows");
+    EXPECT_EQ(display_server_from_video_driver("cocoa"), "macOS");
+    EXPECT_EQ(display_server_from_video_driver("android"), "Android");
+    EXPECT_EQ(display_server_from_video_driver("dummy"), "dummy");
 }

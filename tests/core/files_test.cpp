@@ -369,3 +369,28 @@ TEST_F(UserDir, FileInTheWayIsAnError) {
         EXPECT_NE(opened.error().message.find("taken"), std::string::npos) << opened.error().message;
     }
 }
+
+TEST_F(UserDir, AFolderNothingCanBeWrittenInIsAnErrorAndLeavesNoProbe) {
+    // Read-only for its owner; the system's process folder refuses new files even to the superuser, who
+    // may write anywhere else.
+    const fs::path locked = root_ / "locked";
+    ASSERT_TRUE(fs::create_directory(locked));
+    fs::permissions(locked, fs::perms(0500));
+    std::vector<fs::path> folders{"/proc"};
+    if (geteuid() != 0) folders.push_back(locked);
+    for (const fs::path& folder : folders) {
+        UserDirSources sources;
+        sources.command_line = folder.string();
+        Result<fs::path> opened = open_user_dir(sources);
+        ASSERT_FALSE(opened.ok()) << folder;
+        EXPECT_EQ(opened.error().code, ErrorCode::CannotWrite) << folder;
+        EXPECT_NE(opened.error().message.find(folder.string()), std::string::npos) << opened.error().message;
+    }
+    fs::permissions(locked, fs::perms(0700));
+    EXPECT_TRUE(fs::is_empty(locked));
+    // A folder that takes files keeps none of the check's.
+    UserDirSources sources;
+    sources.command_line = locked.string();
+    ASSERT_TRUE(open_user_dir(sources).ok());
+    EXPECT_TRUE(fs::is_empty(locked));
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 using namespace engine;
@@ -78,4 +79,21 @@ TEST(LaunchDetached, ReportsWhetherTheProgramStarted) {
     ASSERT_FALSE(missing.ok());
     EXPECT_NE(missing.error().message.find("velmora-no-such-program"), std::string::npos);
     EXPECT_FALSE(launch_detached({}).ok());
+}
+
+TEST(OsInfo, TheEnvironmentNeitherFakesADisplayNorHidesTheHeadlessMode) {
+    // What the app was started as decides; a variable left over in the shell does not.
+    const char* before = std::getenv("WAYLAND_DISPLAY");
+    const std::string saved = before ? before : "";
+    setenv("WAYLAND_DISPLAY", "wayland-0", 1);
+    EXPECT_EQ(OsInfo::detect(DisplayMode::Headless).display_server(), "headless");
+    EXPECT_FALSE(OsInfo::detect(DisplayMode::Windowed).is_headless());
+#if defined(__linux__) && !defined(__ANDROID__)
+    EXPECT_EQ(OsInfo::detect(DisplayMode::Windowed).display_server(), "X11");
+#endif
+    if (before) {
+        setenv("WAYLAND_DISPLAY", saved.c_str(), 1);
+    } else {
+        unsetenv("WAYLAND_DISPLAY");
+    }
 }

@@ -179,14 +179,27 @@ protected:
 };
 
 TEST_F(CanvasTest, ALayerShownAgainPaintsAndNotifiesItsItemsWhereverTheyHang) {
+    enum class Above { Nothing, Item, HiddenItem };
     struct Case {
         const char* name;
+        Above above;
         int plain_nodes_between;
     };
-    const Case cases[] = {{"directly in the layer", 0}, {"below a plain node", 1}, {"below two plain nodes", 2}};
+    // A plain node starts a new chain of items, so an item above it (even a hidden one) leaves the label to
+    // the layer alone.
+    const Case cases[] = {{"directly in the layer", Above::Nothing, 0},
+                          {"below a plain node", Above::Nothing, 1},
+                          {"below two plain nodes", Above::Nothing, 2},
+                          {"below an item and a plain node", Above::Item, 1},
+                          {"below a hidden item and a plain node", Above::HiddenItem, 1}};
     for (const Case& test : cases) {
         auto* layer = tree.get_root()->add_child(std::make_unique<CanvasLayer>("Hud"));
         Node* parent = layer;
+        if (test.above != Above::Nothing) {
+            auto* panel = box(parent, "Panel");
+            if (test.above == Above::HiddenItem) panel->hide();
+            parent = panel;
+        }
         for (int k = 0; k < test.plain_nodes_between; ++k) parent = parent->add_child(std::make_unique<Node>("Group"));
         auto* label = parent->add_child(std::make_unique<NoticedBox>("Label"));
         layer->hide();
@@ -201,6 +214,24 @@ TEST_F(CanvasTest, ALayerShownAgainPaintsAndNotifiesItsItemsWhereverTheyHang) {
         EXPECT_EQ(label->visibility_notices, 2) << test.name;
         tree.get_root()->remove_child(layer);
     }
+}
+
+TEST_F(CanvasTest, AnItemsVisibilityReachesItsChainButNotPastAPlainNode) {
+    auto* panel = box(tree.get_root(), "Panel");
+    auto* row = panel->add_child(std::make_unique<NoticedBox>("Row"));
+    auto* hidden = panel->add_child(std::make_unique<NoticedBox>("Hidden"));
+    hidden->hide();
+    auto* group = panel->add_child(std::make_unique<Node>("Group"));
+    auto* apart = group->add_child(std::make_unique<NoticedBox>("Apart"));
+    const int hidden_before = hidden->visibility_notices;
+    panel->hide();
+    EXPECT_EQ(row->visibility_notices, 1);
+    EXPECT_EQ(hidden->visibility_notices, hidden_before); // hidden either way
+    EXPECT_EQ(apart->visibility_notices, 0);
+    EXPECT_TRUE(apart->is_visible_in_tree());
+    panel->show();
+    EXPECT_EQ(row->visibility_notices, 2);
+    EXPECT_EQ(apart->visibility_notices, 0);
 }
 
 TEST_F(CanvasTest, ADrawDelegatePaintsIntoTheItemsOwnList) {
