@@ -48,6 +48,9 @@ constexpr double STARTLE_DURATION = 0.22;
 constexpr double REACTION_SPEED_FACTOR = 1.42;
 constexpr double FISH_KING_SPEED_FACTOR = 1.12;
 constexpr double BASKET_HOMING_MAX_SPEED = 100.0;
+// Homing turns the course by about 3 rad/s at most; a fish faster than 3 times its distance per second
+// circles the basket instead of reaching it. Capped below that, every lured fish spirals in.
+constexpr double BASKET_HOMING_SPEED_PER_DISTANCE = 2.5;
 constexpr double THREAT_AT_FISH_SQUARED = 0.01;
 
 const Color RARE_BODY_COLOR = Color::from_rgba8(0xff, 0xd8, 0x66);
@@ -167,7 +170,7 @@ void RiverFish::_process_basket_homing(double delta) {
         swim_direction = (swim_direction + (toward - swim_direction) * ease_weight(3.0, delta)).normalized();
     }
     _ease_heading(swim_direction.angle(), ease_weight(5.0, delta));
-    const double speed = std::min(swim_speed, BASKET_HOMING_MAX_SPEED);
+    const double speed = std::min({swim_speed, BASKET_HOMING_MAX_SPEED, BASKET_HOMING_SPEED_PER_DISTANCE * distance});
     // A long frame must not carry the fish past its basket and out again.
     const double step = std::min(speed * delta, distance);
     set_position(get_position() + swim_direction * step);

@@ -512,6 +512,41 @@ TEST_F(RiverFishTest, AReleasedFishMeasuresItsExitFromWhereItWasSpawned) {
     EXPECT_LT(escape_position.x, 400.0 + 90.0 * FRAME + 1e-9);
 }
 
+TEST_F(RiverFishTest, EveryLuredFishReachesItsBasket) {
+    struct Case {
+        const char* label;
+        Vector2 offset;    // from the basket
+        Vector2 direction; // of the fish's course when lured
+        double speed;
+    };
+    // A fish bound tangentially at 30 px used to circle the basket at about 33 px for ever.
+    const Case cases[] = {
+            {"tangential at 30 px", {30, 0}, {0, 1}, 100}, {"tangential at 25 px, fast fish", {25, 0}, {0, -1}, 180},
+            {"tangential at 40 px", {0, 40}, {1, 0}, 100}, {"straight away from the basket", {50, 0}, {1, 0}, 100},
+            {"far upstream", {-600, 80}, {1, 0}, 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Vector2 basket{640, 360};
+        RiverFish* fish = add_fish(
+                [&](RiverFish& f) { f.configure(basket + c.offset, c.speed, plain_type(), false, 0.0, c.direction); });
+        int arrivals = 0;
+        fish->basket_arrived.connect([&](RiverFish* arrived, int basket_id) {
+            EXPECT_EQ(arrived, fish);
+            EXPECT_EQ(basket_id, 4);
+            ++arrivals;
+        });
+        ASSERT_TRUE(fish->attract_to_basket(4, basket));
+        const int frames = step_until([&] { return arrivals > 0; }, 20 * 60);
+        EXPECT_GT(frames, 0);
+        // Arrival repeats every frame until the basket stores or releases the fish.
+        step_frames(3);
+        EXPECT_EQ(arrivals, 4);
+        fish->remove_silently();
+        app.step(FRAME);
+    }
+}
+
 // ---- Escape and hatchery release ----
 
 TEST_F(RiverFishTest, EscapesOnceAtItsExitDistanceAndFreesItself) {
