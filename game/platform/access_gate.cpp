@@ -231,6 +231,16 @@ void AccessGate::_build_logout_dialog() {
     logout_dialog_->set_text(pc_platform ? PC_LOGOUT_TEXT : LOGOUT_TEXT);
     logout_dialog_->set_ok_button_text("退出账号");
     logout_dialog_->set_cancel_button_text("取消");
+    // Dressed like the game's own pages rather than a system box.
+    logout_dialog_->add_theme_stylebox_override(engine::ThemeStyle::Panel, RiverUIStyle::menu_panel_style());
+    logout_dialog_->get_title_label()->add_theme_color_override(engine::ThemeColor::FontColor, RiverUIStyle::TEXT_DARK);
+    logout_dialog_->get_title_label()->add_theme_font_size_override(24);
+    logout_dialog_->get_label()->add_theme_color_override(engine::ThemeColor::FontColor, RiverUIStyle::TEXT_DARK);
+    logout_dialog_->get_label()->add_theme_font_size_override(18);
+    for (engine::Button* button : {logout_dialog_->get_ok_button(), logout_dialog_->get_cancel_button()}) {
+        RiverUIStyle::apply_button(*button);
+        button->set_custom_minimum_size({140, 44});
+    }
     logout_dialog_->confirmed.connect(lifetime(), [this] { sign_out(); });
     logout_dialog_->hide();
 }

@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
+#include "engine/ui/rich_text_label.h"
 #include "game/shell/game_audio.h"
 #include "tests/platform/access_gate_test_rig.h"
 
@@ -402,6 +403,28 @@ TEST_F(PhoneLogin, TheGateHoldsTheSoundWhileALoginRuns) {
     rig.frame();
     EXPECT_FALSE(audio->is_external_ui());
     EXPECT_TRUE(audio->is_music_allowed());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AccessGateTest, ThePrivacyTextScrollsUnderOneFinger) {
+    GateRig rig(folder.path, gate_test::phone(), Bridge::None);
+    rig.tree.step(0.0);
+    auto* body = rig.gate->get_privacy_panel()->find_child("PrivacyBody")->as<engine::RichTextLabel>();
+    ASSERT_NE(body, nullptr);
+    ASSERT_GT(body->get_v_scroll_max(), 100.0);
+    const engine::Vector2 at = body->get_global_rect().get_center();
+    rig.tree.push_input(engine::InputEventScreenTouch{0, at, true, false});
+    rig.tree.push_input(engine::InputEventScreenDrag{0, at + engine::Vector2{0, -100}, {0, -100}});
+    EXPECT_NEAR(body->get_v_scroll(), 100.0, 0.5);
+    // A second finger moves nothing while the first holds the text.
+    rig.tree.push_input(engine::InputEventScreenTouch{1, at, true, false});
+    rig.tree.push_input(engine::InputEventScreenDrag{1, at + engine::Vector2{0, -60}, {0, -60}});
+    EXPECT_NEAR(body->get_v_scroll(), 100.0, 0.5);
+    rig.tree.push_input(engine::InputEventScreenDrag{0, at + engine::Vector2{0, -70}, {0, 30}});
+    EXPECT_NEAR(body->get_v_scroll(), 70.0, 0.5);
 }
 
 } // namespace

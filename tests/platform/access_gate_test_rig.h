@@ -4,6 +4,7 @@
 // plug-in and a temporary user folder; frames are stepped and polled as the shell does.
 
 #include "engine/core/clock.h"
+#include "engine/render/font.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/scene/viewport.h"
 #include "game/platform/access_gate.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -65,6 +67,8 @@ struct GateRig {
         services.user_dir = folder;
         services.clock = &clock;
         tree.set_services(services);
+        tree.set_default_font(default_font());
+        tree.get_root()->set_size({1280, 720});
         if (with == Bridge::Simulated) {
             bridge = std::make_shared<SimulatedTapAccessBridge>();
             bridge->set_consent(consented_in_plugin);
@@ -94,6 +98,12 @@ struct GateRig {
         frame();
     }
     std::filesystem::path preferences_path() const { return gate->preferences_path; }
+
+    // Loaded once for every rig: the screens measure their text with it.
+    static const std::shared_ptr<engine::Font>& default_font() {
+        static const std::shared_ptr<engine::Font> font = engine::Font::load_default(VELMORA_DATA_ROOT);
+        return font;
+    }
 
     engine::ManualClock clock{1000, 1'700'000'000};
     engine::SceneTree tree;
