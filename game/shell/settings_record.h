@@ -1,15 +1,15 @@
 #pragma once
 
-// The player's stored settings: the master volume, the window mode and the interface scale. The settings
-// store reads, cleans and writes it; the menus show and edit it.
+// The player's runtime settings as one plain value: what the settings store reads and writes and what
+// the settings menu edits. Values held here are already sanitised; the store is the one place that
+// mends a damaged file.
 
 #include <string>
 
 struct SettingsRecord {
-    // 0 to 100; 0 mutes.
-    int master_volume = 80;
-    // "windowed" or "fullscreen".
+    int master_volume = 80; // 0..100; 0 mutes
     std::string window_mode = "windowed";
-    // "compact", "standard" or "large".
     std::string ui_scale = "standard";
+
+    bool operator==(const SettingsRecord&) const = default;
 };

@@ -1,0 +1,52 @@
+#pragma once
+
+// A stand-in for the phone store's login plug-in, for desktop development and tests. It remembers every
+// call the gate made and hands out the events it was given, one per poll, oldest first, so a test can
+// script the store's answers event by event. With a login answer set, each login or restore queues that
+// answer by itself, as a store that always says the same would.
+
+#include "game/platform/bridges/tap_access_bridge.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+class SimulatedTapAccessBridge final : public TapAccessBridge {
+public:
+    struct Calls {
+        int login = 0;
+        int restore_session = 0;
+        int logout = 0;
+        int poll_event = 0;
+        int has_engine_privacy_consent = 0;
+        int show_privacy = 0;
+        // Every consent the gate reported, in order.
+        std::vector<bool> privacy_accepted;
+    };
+
+    void login() override;
+    void restore_session() override;
+    void logout() override;
+    std::string poll_event() override;
+    bool has_engine_privacy_consent() override;
+    void set_privacy_accepted(bool accepted) override;
+    void show_privacy() override;
+
+    // Queued behind the events already waiting.
+    void push_event(std::string event);
+    int pending_event_count() const { return static_cast<int>(events_.size()); }
+    // What has_engine_privacy_consent() answers; set_privacy_accepted() changes it too, as the plug-in's
+    // own store would.
+    void set_consent(bool consented) { consent_ = consented; }
+    // Queued after every login and restore; none by default.
+    void set_login_answer(std::optional<std::string> answer) { login_answer_ = std::move(answer); }
+
+    const Calls& calls() const { return calls_; }
+
+private:
+    std::deque<std::string> events_;
+    std::optional<std::string> login_answer_;
+    bool consent_ = false;
+    Calls calls_;
+};
