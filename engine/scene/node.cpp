@@ -282,6 +282,8 @@ void Node::propagate_exit_tree() {
     }
     SceneTree* tree = tree_;
     if (!tree) return;
+    tree->node_removed.emit(this);
+    if (!self->node) return;
     tree_exiting.emit();
     if (!self->node) return;
     exit_tree();

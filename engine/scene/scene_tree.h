@@ -124,6 +124,8 @@ public:
 
     // Every node entering the tree, right after its enter_tree.
     Signal<Node*> node_added;
+    // Every node leaving the tree, right before its exit_tree.
+    Signal<Node*> node_removed;
 
 private:
     friend class Node;

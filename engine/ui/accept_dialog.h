@@ -22,6 +22,7 @@ public:
 
     void set_title(std::string_view title);
     const std::string& get_title() const;
+    Label* get_title_label() const { return title_; }
     void set_text(std::string_view text);
     const std::string& get_text() const;
     void set_ok_button_text(std::string_view text);
