@@ -423,9 +423,10 @@ std::int64_t RiverGameModel::advance_background_income(double delta) {
     // the carried fraction alone, so the next honest tick still pays in full.
     if (!std::isfinite(delta) || !(delta > 0.0)) return 0;
     const double accrued = background_income_remainder + total_background_income_rate() * delta;
-    if (!std::isfinite(accrued) || !(accrued >= 1.0)) {
+    if (std::isnan(accrued)) return 0;
+    if (accrued < 1.0) {
         // A fraction of a coin is carried to the next tick without telling anyone.
-        if (std::isfinite(accrued)) background_income_remainder = engine::clamp(accrued, 0.0, 1.0);
+        background_income_remainder = engine::clamp(accrued, 0.0, 1.0);
         return 0;
     }
     const double whole = std::floor(accrued);

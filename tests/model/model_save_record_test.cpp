@@ -660,6 +660,28 @@ INSTANTIATE_TEST_SUITE_P(
                             }}),
         [](const testing::TestParamInfo<DamagedCase>& row) { return std::string(row.param.name); });
 
+TEST(RecordReading, WatershedsOfANewerGameAreKeptAndReadByNoRule) {
+    const json moon_lake = {{"milestone_index", 9},
+                            {"rod_owned", true},
+                            {"net_positions", json::array({{{"x", 1}}})},
+                            {"inlet_level", 6}};
+    RiverGameModel model = loaded_from({{"watershed_states", {{"moon_lake", moon_lake}}},
+                                        {"ad_boost_watersheds", {{"moon_lake", true}}},
+                                        {"last_ad_reward_id", "ad-1"}});
+    // Such a state would unlock every character of the bank; here it unlocks none.
+    EXPECT_EQ(model.unlocked_npc_ids(), (std::vector<std::string_view>{"hand_net"}));
+    EXPECT_FALSE(model.has_ad_flow_boost("moon_lake"));
+    EXPECT_FALSE(model.activate_ad_boost("ad-2", "moon_lake"));
+    EXPECT_EQ(model.last_ad_reward_id, "ad-1");
+    EXPECT_EQ(model.total_background_income_rate(), 0.0);
+    EXPECT_FALSE(model.watershed_is_unlocked("moon_lake"));
+
+    const json written = model_save_record_to_json(model.to_dict());
+    EXPECT_EQ(written.at("ad_boost_watersheds").at("moon_lake"), true);
+    ASSERT_TRUE(written.at("watershed_states").contains("moon_lake"));
+    EXPECT_EQ(written.at("watershed_states").at("moon_lake").at("milestone_index"), 9);
+}
+
 TEST(RecordReading, NonRecordReadsAsANewGame) {
     RiverGameModel model;
     model.coins = 99;
