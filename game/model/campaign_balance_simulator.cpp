@@ -56,7 +56,7 @@ void draw_discovery(RiverGameModel& model, engine::RandomNumberGenerator& rng) {
 } // namespace
 
 CampaignBalanceSimulator::Income CampaignBalanceSimulator::income_per_minute(const RiverGameModel& model,
-                                                                             double activity) {
+                                                                             double activity, FlowOrder order) {
     const double hands = hand_activity(activity);
     const std::string_view basin = model.current_watershed_id;
     const bool wetland = basin == RiverGameModel::WATERSHED_WETLAND_REACH;
@@ -71,10 +71,14 @@ CampaignBalanceSimulator::Income CampaignBalanceSimulator::income_per_minute(con
     }
 
     Income income;
+    double rest = flow;
     const double auto_casts = model.auto_hand_net_level > 0 ? per_minute(model.auto_hand_net_interval()) : 0.0;
-    income.manual = std::min(flow, (MANUAL_CASTS_PER_MINUTE * hands + auto_casts) * hand.success);
-    double rest = flow - income.manual;
-    income.total = income.manual * hand.value;
+    const auto work_the_hand_net = [&] {
+        income.manual = std::min(rest, (MANUAL_CASTS_PER_MINUTE * hands + auto_casts) * hand.success);
+        rest -= income.manual;
+        income.total += income.manual * hand.value;
+    };
+    if (order == FlowOrder::hand_net_first) work_the_hand_net();
 
     // Snow rods are ice holes and wetland rods are springs: neither takes fish from the river.
     if (model.rod_owned && !wetland && basin != RiverGameModel::WATERSHED_SNOW_SOURCE) {
@@ -99,10 +103,12 @@ CampaignBalanceSimulator::Income CampaignBalanceSimulator::income_per_minute(con
             const double slip = 1.0 - model.net_capture_chance() * net.success;
             net_catches = rest * (1.0 - std::pow(slip, model.net_count()));
         }
+        rest -= net_catches;
         income.total += net_catches * net.value;
         income.net = net_catches;
         income.catches += net_catches;
     }
+    if (order == FlowOrder::machines_first) work_the_hand_net();
     if (model.ice_hole_count() > 0) {
         const double holes = model.ice_hole_count();
         income.ice = std::min(holes * per_minute(model.ice_gather_interval()),
@@ -127,6 +133,18 @@ double CampaignBalanceSimulator::settle_boss_fight(RiverGameModel& model, double
                                                    double fight_minutes, const BossDefinition& boss) {
     purse += income_per_minute * fight_minutes * BOSS_FIGHT_INCOME_SHARE;
     return purse + static_cast<double>(model.record_boss_defeated(boss.reward));
+}
+
+CampaignBalanceSimulator::FlowOrder CampaignBalanceSimulator::_flow_order(const RiverGameModel& model) const {
+    if (harvests_ != HarvestTally::Mode::counted || model.milestone_is_complete()) return FlowOrder::hand_net_first;
+    // The goals counted by basket, waterwheel and net harvests. A hand net that takes the whole flow first
+    // would leave these counters standing however long the player works, and the more active the player, the
+    // sooner the hand net takes it all.
+    const std::string_view id = model.current_milestone_definition().id;
+    const bool harvest_goal = id == RiverGameModel::FOREST_MILESTONE_AUTOMATION_THREE ||
+                              id == RiverGameModel::GORGE_MILESTONE_AUTOMATION_FOUR ||
+                              id == RiverGameModel::GORGE_MILESTONE_RESEARCH_EIGHT;
+    return harvest_goal ? FlowOrder::machines_first : FlowOrder::hand_net_first;
 }
 
 bool CampaignBalanceSimulator::_run_goal_action(RiverGameModel& model) const {
@@ -194,7 +212,7 @@ CampaignBalanceSimulator::Report CampaignBalanceSimulator::run(int seed_value, d
     Report report;
     engine::RandomNumberGenerator rng(static_cast<std::uint64_t>(static_cast<std::int64_t>(seed_value)));
     const double hands = hand_activity(activity);
-    const double debris_chance = STEP * hands * DEBRIS_CATCHES_PER_MINUTE;
+    const double span = span_.minutes();
 
     RiverGameModel model;
     double purse = 0.0;
@@ -208,25 +226,28 @@ CampaignBalanceSimulator::Report CampaignBalanceSimulator::run(int seed_value, d
     int chapters_done = 0;
     HarvestTally harvests(harvests_);
 
-    while (minute < span_.minutes() && chapters_done < CHAPTER_COUNT) {
-        const Income income = income_per_minute(model, hands);
-        purse += income.total * STEP;
+    while (minute < span && chapters_done < CHAPTER_COUNT) {
+        // The last step ends at the span, so no report passes it.
+        const bool last_step = span - minute <= STEP;
+        const double step = last_step ? span - minute : STEP;
+        const Income income = income_per_minute(model, hands, _flow_order(model));
+        purse += income.total * step;
 
-        catch_sum += income.catches * STEP;
+        catch_sum += income.catches * step;
         const double whole_catches = std::floor(catch_sum);
         catch_sum -= whole_catches;
         model.total_caught += static_cast<std::int64_t>(whole_catches);
         model.watershed_caught += static_cast<std::int64_t>(whole_catches);
-        ice_sum += income.ice * STEP;
+        ice_sum += income.ice * step;
         const double whole_ice = std::floor(ice_sum);
         ice_sum -= whole_ice;
         model.ice_catches += static_cast<std::int64_t>(whole_ice);
-        harvests.book(model, income.rod * STEP, income.net * STEP);
+        harvests.book(model, income.rod * step, income.net * step);
 
-        manual_sum += income.manual * STEP;
+        manual_sum += income.manual * step;
         for (; manual_sum >= 1.0; manual_sum -= 1.0) draw_discovery(model, rng);
 
-        if (rng.randf() < debris_chance) {
+        if (rng.randf() < step * hands * DEBRIS_CATCHES_PER_MINUTE) {
             model.record_hand_net_debris_catch(rng.randf() < RiverGameModel::HAND_NET_DEBRIS_ECOLOGY_CHANCE);
         }
 
@@ -240,7 +261,7 @@ CampaignBalanceSimulator::Report CampaignBalanceSimulator::run(int seed_value, d
             }
         }
 
-        minute += STEP;
+        minute = last_step ? span : minute + STEP;
 
         if (model.milestone_is_complete()) {
             report.goals.push_back({model.current_watershed_id, std::string(model.current_milestone_definition().id),
@@ -252,9 +273,10 @@ CampaignBalanceSimulator::Report CampaignBalanceSimulator::run(int seed_value, d
         if (model.all_milestones_claimed()) {
             const BossDefinition boss = boss_definition_for(model.current_watershed_id);
             const std::optional<double> fight = boss_fight_minutes(model, boss, hands);
-            if (!fight) {
-                // Nobody is at the hand net to beat the boss: the player waits there until the time runs out.
-                minute = std::max(minute, span_.minutes());
+            if (!fight || minute + *fight > span) {
+                // Nobody is at the hand net to beat the boss, or the fight outlasts the run: the player is still
+                // at it when the time runs out.
+                minute = span;
                 break;
             }
             minute += *fight;

@@ -44,6 +44,11 @@ public:
     static constexpr double BOSS_ARRIVAL_MINUTES = 0.3;
     static constexpr double BOSS_FIGHT_INCOME_SHARE = 0.6;
 
+    // Which share of the river's flow the hand net works on. The plain estimate has the hand net take its
+    // catches first and the machines share what passes; a player after a goal that counts the machines'
+    // harvests leaves them their share first and nets only what they miss.
+    enum class FlowOrder { hand_net_first, machines_first };
+
     struct Income {
         double total = 0.0;
         double manual = 0.0;
@@ -82,7 +87,8 @@ public:
     };
 
     // By default the run follows the plain rules and stops at the forest's basket goal. Counting the harvests
-    // also has the player lay the gorge's guide current as soon as the stone anchor stands.
+    // also has the player lay the gorge's guide current as soon as the stone anchor stands, and leave the
+    // baskets, waterwheels and nets their share of the flow while a goal counts their harvests.
     explicit CampaignBalanceSimulator(HarvestTally::Mode harvests = HarvestTally::Mode::ignored)
         : harvests_(harvests) {}
 
@@ -92,7 +98,8 @@ public:
     // An activity of 0 or less is a player who does nothing by hand.
     Report run(int seed_value = DEFAULT_SEED, double activity = 1.0) const;
 
-    static Income income_per_minute(const RiverGameModel& model, double activity);
+    static Income income_per_minute(const RiverGameModel& model, double activity,
+                                    FlowOrder order = FlowOrder::hand_net_first);
     // Nothing when the hand net cannot hurt the boss at this activity: the fight would never end.
     static std::optional<double> boss_fight_minutes(const RiverGameModel& model, const BossDefinition& boss,
                                                     double activity);
@@ -103,6 +110,8 @@ public:
 
 private:
     bool _run_goal_action(RiverGameModel& model) const;
+    // Machines first while the current goal counts their harvests and the run counts them at all.
+    FlowOrder _flow_order(const RiverGameModel& model) const;
 
     HarvestTally::Mode harvests_ = HarvestTally::Mode::ignored;
     SimulatedSpan span_{MAX_MINUTES};

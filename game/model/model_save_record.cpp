@@ -24,18 +24,22 @@ json positions_to_json(const std::vector<engine::Vector2>& points) {
     return list;
 }
 
-std::vector<engine::Vector2> read_positions(const json& record, std::string_view key, engine::Vector2 fallback) {
+std::vector<engine::Vector2> read_positions(const json& list, const std::vector<std::size_t>& indexes,
+                                            engine::Vector2 fallback) {
     std::vector<engine::Vector2> points;
-    const json* list = record_json::find(record, key);
-    if (list == nullptr || !list->is_array()) return points;
-    // A damaged entry still takes its place, so the blockages, stocks and baskets kept by index stay with
-    // their own facility.
-    for (const json& entry : *list) {
-        if (points.size() >= MAX_SAVED_POSITIONS) break;
+    points.reserve(indexes.size());
+    for (std::size_t index : indexes) {
+        const json& entry = list[index];
         points.push_back(
                 {record_json::read_real(entry, "x", fallback.x), record_json::read_real(entry, "y", fallback.y)});
     }
     return points;
+}
+
+const json& list_or_null(const json& record, std::string_view key) {
+    static const json none;
+    const json* list = record_json::find(record, key);
+    return list == nullptr ? none : *list;
 }
 
 // Entries stay in place, so each value keeps pointing at its own hole or net; the holder trims the list.
@@ -83,6 +87,15 @@ json fish_list_to_json(const std::vector<StoredFishRecord>& fish) {
 }
 
 } // namespace
+
+std::vector<std::size_t> saved_position_indexes(const json& list) {
+    std::vector<std::size_t> indexes;
+    if (!list.is_array()) return indexes;
+    for (std::size_t index = 0; index < list.size() && indexes.size() < MAX_SAVED_POSITIONS; ++index) {
+        if (list[index].is_object()) indexes.push_back(index);
+    }
+    return indexes;
+}
 
 json stored_fish_record_to_json(const StoredFishRecord& fish) {
     return {{"value", fish.value},
@@ -192,11 +205,14 @@ WatershedLocalState watershed_local_state_from_json(const json& value) {
     // A state from before the local income was counted must not claim a complete count.
     state.watershed_income_complete = read_bool(value, "watershed_income_complete", false);
     state.inlet_level = read_int(value, "inlet_level", defaults.inlet_level);
-    state.hatchery_positions = read_positions(value, "hatchery_positions", DEFAULT_HATCHERY_POINT);
+    const json& hatcheries = list_or_null(value, "hatchery_positions");
+    state.hatchery_positions = read_positions(hatcheries, saved_position_indexes(hatcheries), DEFAULT_HATCHERY_POINT);
     state.hatchery_speed_level = read_int(value, "hatchery_speed_level", defaults.hatchery_speed_level);
     state.hatchery_quality_level = read_int(value, "hatchery_quality_level", defaults.hatchery_quality_level);
-    state.ice_hole_positions = read_positions(value, "ice_hole_positions", DEFAULT_ICE_HOLE_POINT);
-    state.ice_hole_stocks = read_number_list<int>(value, "ice_hole_stocks", to_int);
+    const json& holes = list_or_null(value, "ice_hole_positions");
+    const std::vector<std::size_t> hole_indexes = saved_position_indexes(holes);
+    state.ice_hole_positions = read_positions(holes, hole_indexes, DEFAULT_ICE_HOLE_POINT);
+    state.ice_hole_stocks = entries_at(read_number_list<int>(value, "ice_hole_stocks", to_int), hole_indexes);
     state.ice_bait_level = read_int(value, "ice_bait_level", defaults.ice_bait_level);
     state.ice_net_level = read_int(value, "ice_net_level", defaults.ice_net_level);
     state.ice_auto_level = read_int(value, "ice_auto_level", defaults.ice_auto_level);
@@ -208,8 +224,10 @@ WatershedLocalState watershed_local_state_from_json(const json& value) {
     state.fish_king_lure_level = read_int(value, "fish_king_lure_level", defaults.fish_king_lure_level);
     state.net_owned = read_bool(value, "net_owned", defaults.net_owned);
     state.net_level = read_int(value, "net_level", defaults.net_level);
-    state.net_positions = read_positions(value, "net_positions", DEFAULT_NET_POINT);
-    state.net_blockages = read_number_list<double>(value, "net_blockages", to_real);
+    const json& nets = list_or_null(value, "net_positions");
+    const std::vector<std::size_t> net_indexes = saved_position_indexes(nets);
+    state.net_positions = read_positions(nets, net_indexes, DEFAULT_NET_POINT);
+    state.net_blockages = entries_at(read_number_list<double>(value, "net_blockages", to_real), net_indexes);
     state.ecology_value = read_real(value, "ecology_value", defaults.ecology_value);
     state.trash_cleared = read_int64(value, "trash_cleared", defaults.trash_cleared);
     state.watershed_unintercepted_debris =

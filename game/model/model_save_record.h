@@ -11,10 +11,12 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ModelSaveRecord {
@@ -67,9 +69,26 @@ std::vector<StoredFishRecord> stored_fish_list_from_json(const nlohmann::json& v
 // All 47 keys; the net maintenance fields under their saved names.
 nlohmann::json watershed_local_state_to_json(const WatershedLocalState& state);
 // Converts every key to its type with the defaults of a first visit, reads the position lists (at most
-// six points each, a damaged point at its kind's default spot) and accepts the older maintenance keys and
+// six points each; a point missing a coordinate takes its kind's default, an entry that is not a point is
+// skipped with the blockage or stock kept at its index) and accepts the older maintenance keys and
 // research lists. Bounds that depend on the model (levels, event, order, milestones, research ids) are
 // applied when the state is put in place.
 WatershedLocalState watershed_local_state_from_json(const nlohmann::json& value);
+
+// Which entries of a saved position list are read as facilities: the indexes of its records, at most six.
+// Lists kept by the same index (blockages, stocks, baskets) keep just these entries, so each stays with its
+// own facility.
+std::vector<std::size_t> saved_position_indexes(const nlohmann::json& list);
+// The entries of `values` at `indexes`, in order; an index past the end ends the list.
+template <typename T>
+std::vector<T> entries_at(std::vector<T> values, const std::vector<std::size_t>& indexes) {
+    std::vector<T> kept;
+    kept.reserve(indexes.size());
+    for (std::size_t index : indexes) {
+        if (index >= values.size()) break;
+        kept.push_back(std::move(values[index]));
+    }
+    return kept;
+}
 
 nlohmann::json model_save_record_to_json(const ModelSaveRecord& record);

@@ -85,16 +85,4 @@ std::string read_text(const nlohmann::json& record, std::string_view key, std::s
     return value->get<std::string>();
 }
 
-std::int64_t saturating_add(std::int64_t a, std::int64_t b) {
-    std::int64_t sum = 0;
-    if (!__builtin_add_overflow(a, b, &sum)) return sum;
-    return b > 0 ? INT64_HIGH : INT64_LOW;
-}
-
-std::int64_t saturating_multiply(std::int64_t a, std::int64_t b) {
-    std::int64_t product = 0;
-    if (!__builtin_mul_overflow(a, b, &product)) return product;
-    return (a < 0) == (b < 0) ? INT64_HIGH : INT64_LOW;
-}
-
 } // namespace record_json

@@ -29,8 +29,4 @@ double read_real(const nlohmann::json& record, std::string_view key, double fall
 bool read_bool(const nlohmann::json& record, std::string_view key, bool fallback);
 std::string read_text(const nlohmann::json& record, std::string_view key, std::string_view fallback = {});
 
-// Additions that stop at the int64 limits, for counters merged from several saved keys.
-std::int64_t saturating_add(std::int64_t a, std::int64_t b);
-std::int64_t saturating_multiply(std::int64_t a, std::int64_t b);
-
 } // namespace record_json

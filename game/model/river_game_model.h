@@ -131,6 +131,13 @@ public:
     bool is_fish_discovered(std::string_view fish_id) const;
     int fish_discovered_count() const;
     int fish_discovered_count_for_watershed(std::string_view watershed_id = {}) const;
+    // Best and fish-king weights are kept to 0.01 kg, and stop far above any fish.
+    static constexpr double WEIGHT_RECORD_STEP_KG = 0.01;
+    static constexpr double MAX_RECORDED_WEIGHT_KG = 1.0e6;
+    // What a specimen of ordinary size weighs, the river's own rule for every fish of the type.
+    static double fish_base_weight(const FishTypeRecord& fish);
+    // To the nearest 0.01 kg, halves away from zero, at most MAX_RECORDED_WEIGHT_KG; catches and loads alike.
+    static double weight_to_hundredths(double kilograms);
 
     // ---- Watersheds and campaign ----
     static constexpr double BACKGROUND_INCOME_EFFICIENCY = 3.5;
@@ -562,6 +569,9 @@ private:
     void _record_fish_collection(std::string_view fish_name, bool is_rare, bool unlock_discovery = false,
                                  double specimen_weight = 0.0);
     std::int64_t _record_fish_king(std::string_view fish_name, double specimen_weight);
+    // The weight a catch leaves in the collection; 0 when it leaves none.
+    static double _recorded_weight(const FishTypeRecord& fish, double specimen_weight);
+    void _book_catch_value(std::int64_t value, bool is_rare);
     std::int64_t _book_catch(CatchTool tool, std::int64_t value, bool is_rare, std::string_view fish_name,
                              double specimen_weight, bool is_fish_king);
 

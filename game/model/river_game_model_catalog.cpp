@@ -3,16 +3,10 @@
 
 #include "engine/core/math.h"
 #include "game/model/river_game_model.h"
+#include "game/model/saturating_count.h"
 
 #include <algorithm>
-
-namespace {
-
-double round_to_hundredths(double kilograms) {
-    return static_cast<double>(engine::round_half_away(kilograms * 100.0)) / 100.0;
-}
-
-} // namespace
+#include <cmath>
 
 // to_array deduces the row count, so a missing or extra row fails to compile against the declared size.
 const std::array<FishTypeRecord, RiverGameModel::FISH_CATALOG_SIZE> RiverGameModel::FISH_CATALOG =
@@ -181,30 +175,51 @@ int RiverGameModel::fish_discovered_count_for_watershed(std::string_view watersh
                                           [this](const FishTypeRecord* row) { return is_fish_discovered(row->id); }));
 }
 
+double RiverGameModel::fish_base_weight(const FishTypeRecord& fish) {
+    const int tier = engine::clamp(fish.unlock_level, 1, MAX_CAPTURE_LEVEL);
+    return std::max(0.08, 0.045 * static_cast<double>(fish.base_value) * std::pow(1.65, tier - 1));
+}
+
+double RiverGameModel::weight_to_hundredths(double kilograms) {
+    const double bounded = std::min(kilograms, MAX_RECORDED_WEIGHT_KG);
+    return static_cast<double>(engine::round_half_away(bounded * 100.0)) / 100.0;
+}
+
+double RiverGameModel::_recorded_weight(const FishTypeRecord& fish, double specimen_weight) {
+    // A weight that is no number at all still belongs to a real fish: it counts as one of ordinary size.
+    const double weight = std::isfinite(specimen_weight) ? specimen_weight : fish_base_weight(fish);
+    if (!(weight > 0.0)) return 0.0;
+    // A record never rounds down to nothing: a stored 0.00 reads back as no record, and would pay a first
+    // fish king's bounty again after the next load.
+    return std::max(WEIGHT_RECORD_STEP_KG, weight_to_hundredths(weight));
+}
+
 void RiverGameModel::_record_fish_collection(std::string_view fish_name, bool is_rare, bool unlock_discovery,
                                              double specimen_weight) {
-    const std::string id = fish_id_from_name(fish_name);
+    const FishTypeRecord* fish = find_fish_type(fish_id_from_name(fish_name));
     // Unknown names still paid their coins in the caller; only the collection ignores them.
-    if (id.empty()) return;
-    fish_catches_by_id[id] = fish_catch_count(id) + 1;
+    if (fish == nullptr) return;
+    const std::string& id = fish->id;
+    fish_catches_by_id[id] = saturating_add(fish_catch_count(id), std::int64_t{1});
     // Read after the catch count moved, so the rare count can follow it up to equality.
-    if (is_rare) rare_fish_catches_by_id[id] = fish_rare_count(id) + 1;
+    if (is_rare) rare_fish_catches_by_id[id] = saturating_add(fish_rare_count(id), std::int64_t{1});
     if (!unlock_discovery) return;
     if (!is_fish_discovered(id)) discovered_fish_ids.push_back(id);
-    if (specimen_weight > fish_best_weight(id)) fish_best_weights_by_id[id] = round_to_hundredths(specimen_weight);
+    const double weight = _recorded_weight(*fish, specimen_weight);
+    if (weight > fish_best_weight(id)) fish_best_weights_by_id[id] = weight;
 }
 
 std::int64_t RiverGameModel::_record_fish_king(std::string_view fish_name, double specimen_weight) {
     const FishTypeRecord* fish = find_fish_type(fish_id_from_name(fish_name));
-    if (fish == nullptr || specimen_weight <= 0.0) return 0;
+    if (fish == nullptr) return 0;
+    const double weight = _recorded_weight(*fish, specimen_weight);
+    if (weight <= 0.0) return 0;
     const bool first_king = !fish_king_weights_by_id.contains(fish->id);
-    if (specimen_weight > fish_king_weight(fish->id)) {
-        fish_king_weights_by_id[fish->id] = round_to_hundredths(specimen_weight);
-    }
+    if (weight > fish_king_weight(fish->id)) fish_king_weights_by_id[fish->id] = weight;
     if (!first_king) return 0;
     // The first king of a species pays a bounty that enters no income or catch counter.
     const std::int64_t reward = std::max(FISH_KING_FIRST_REWARD_MIN,
                                          scaled_fish_value(fish->base_value * FISH_KING_FIRST_REWARD_VALUE_FACTOR));
-    coins += reward;
+    count_up(coins, reward);
     return reward;
 }

@@ -3,41 +3,48 @@
 
 #include "engine/core/math.h"
 #include "game/model/river_game_model.h"
+#include "game/model/saturating_count.h"
 
 #include <algorithm>
 
 std::int64_t RiverGameModel::catch_reward_value(std::int64_t value) const { return value; }
 
+// What every catch record books alike. Purses and counters stop at their limit, so a save that holds them
+// there cannot turn the next catch into a debt.
+void RiverGameModel::_book_catch_value(std::int64_t value, bool is_rare) {
+    count_up(coins, value);
+    count_up(total_caught);
+    count_up(watershed_caught);
+    count_up(watershed_fishing_income, value);
+    if (is_rare) count_up(rare_caught);
+}
+
 std::int64_t RiverGameModel::_book_catch(CatchTool tool, std::int64_t value, bool is_rare, std::string_view fish_name,
                                          double specimen_weight, bool is_fish_king) {
     value = catch_reward_value(value);
-    coins += value;
-    ++total_caught;
-    ++watershed_caught;
-    watershed_fishing_income += value;
+    _book_catch_value(value, is_rare);
     std::string_view order_source;
     switch (tool) {
     case CatchTool::hand_net:
-        ++hand_net_catches;
-        hand_net_income += value;
+        count_up(hand_net_catches);
+        count_up(hand_net_income, value);
         order_source = "hand_net";
         break;
     case CatchTool::net:
-        ++net_catches;
-        net_income += value;
+        count_up(net_catches);
+        count_up(net_income, value);
         // The forest's nets are its baskets and the gorge's sit below the wheels; each chapter counts its own.
-        if (current_watershed_id == WATERSHED_FOREST_BEND) ++basket_harvested;
-        if (current_watershed_id == WATERSHED_STONE_GORGE) ++gorge_net_harvested;
+        if (current_watershed_id == WATERSHED_FOREST_BEND) count_up(basket_harvested);
+        if (current_watershed_id == WATERSHED_STONE_GORGE) count_up(gorge_net_harvested);
         order_source = "net";
         break;
     case CatchTool::rod:
-        ++rod_catches;
-        rod_income += value;
-        if (current_watershed_id == WATERSHED_STONE_GORGE) ++gorge_wheel_harvested;
+        count_up(rod_catches);
+        count_up(rod_income, value);
+        if (current_watershed_id == WATERSHED_STONE_GORGE) count_up(gorge_wheel_harvested);
         order_source = "rod";
         break;
     }
-    if (is_rare) ++rare_caught;
     // Only the hand net discovers a species and sets its best weight.
     const bool by_hand = tool == CatchTool::hand_net;
     _record_fish_collection(fish_name, is_rare, by_hand, by_hand ? specimen_weight : 0.0);
@@ -68,13 +75,9 @@ std::int64_t RiverGameModel::record_rod_catch(std::int64_t value, bool is_rare, 
 void RiverGameModel::record_ice_catch(std::int64_t value, bool is_rare, std::string_view fish_name) {
     if (value <= 0) return;
     value = catch_reward_value(value);
-    coins += value;
-    ++total_caught;
-    ++watershed_caught;
-    ++ice_catches;
-    ice_income += value;
-    watershed_fishing_income += value;
-    if (is_rare) ++rare_caught;
+    _book_catch_value(value, is_rare);
+    count_up(ice_catches);
+    count_up(ice_income, value);
     _record_fish_collection(fish_name, is_rare);
     // Ice holes count towards the orders that ask for automatic catches.
     _advance_fishing_order("ice", is_rare);
@@ -82,7 +85,7 @@ void RiverGameModel::record_ice_catch(std::int64_t value, bool is_rare, std::str
 }
 
 void RiverGameModel::record_fish_spawned() {
-    ++fish_spawned;
+    count_up(fish_spawned);
     changed.emit();
 }
 
@@ -102,14 +105,20 @@ double RiverGameModel::estimated_fish_per_minute() const {
 }
 
 bool RiverGameModel::has_ad_flow_boost(std::string_view watershed_id) const {
+    // Boosts stored for a watershed this game does not know stay in the file and boost nothing.
+    if (watershed_definition(_resolve_watershed_id(watershed_id)).id.empty()) return false;
     auto found = ad_boost_watersheds.find(std::string(_resolve_watershed_id(watershed_id)));
     return found != ad_boost_watersheds.end() && found->second;
 }
 
 bool RiverGameModel::activate_ad_boost(std::string_view reward_id, std::string_view watershed_id) {
     const std::string_view target = _resolve_watershed_id(watershed_id);
-    // A request pays out once, and a boost already in place is not bought twice.
-    if (reward_id.empty() || reward_id == last_ad_reward_id || has_ad_flow_boost(target)) return false;
+    // A request pays out once, a boost already in place is not bought twice, and a watershed outside the
+    // catalog would take the payout and boost nothing.
+    if (reward_id.empty() || reward_id == last_ad_reward_id || has_ad_flow_boost(target) ||
+        watershed_definition(target).id.empty()) {
+        return false;
+    }
     last_ad_reward_id = std::string(reward_id);
     ad_boost_watersheds[std::string(target)] = true;
     changed.emit();

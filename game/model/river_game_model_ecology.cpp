@@ -6,6 +6,7 @@
 #include "engine/core/math.h"
 #include "game/model/grown_price.h"
 #include "game/model/river_game_model.h"
+#include "game/model/saturating_count.h"
 
 #include <fmt/printf.h>
 
@@ -51,18 +52,18 @@ int percent(double value) { return static_cast<int>(engine::round_half_away(valu
 // ---- Statistics counters ----
 
 void RiverGameModel::record_capture_failure() {
-    ++capture_failures;
+    count_up(capture_failures);
     changed.emit();
 }
 
 void RiverGameModel::record_fish_escaped() {
-    ++fish_escaped_downstream;
+    count_up(fish_escaped_downstream);
     changed.emit();
 }
 
 bool RiverGameModel::record_debris_escaped() {
-    ++debris_escaped_downstream;
-    ++watershed_unintercepted_debris;
+    count_up(debris_escaped_downstream);
+    count_up(watershed_unintercepted_debris);
     bool lost = false;
     // The floor only stops the penalty; an ecology already below it (an old save, a simulator) stays put
     // instead of being lifted to the floor.
@@ -80,7 +81,7 @@ double RiverGameModel::catch_rate() const {
 }
 
 std::int64_t RiverGameModel::total_fishing_income() const {
-    return hand_net_income + net_income + rod_income + ice_income;
+    return saturating_add(saturating_add(hand_net_income, net_income), saturating_add(rod_income, ice_income));
 }
 
 // ---- Riverbank cleanup ----
@@ -90,7 +91,7 @@ std::int64_t RiverGameModel::cleanup_cost() const { return scaled_watershed_cost
 bool RiverGameModel::improve_ecology() {
     if (ecology_value >= MAX_ECOLOGY_VALUE) return false;
     if (!_spend(cleanup_cost())) return false;
-    ++cleanup_level;
+    count_up(cleanup_level);
     ecology_value = std::min(MAX_ECOLOGY_VALUE, ecology_value + RIVERBANK_CLEANUP_ECOLOGY_GAIN);
     changed.emit();
     return true;

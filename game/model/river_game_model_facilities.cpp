@@ -4,6 +4,7 @@
 #include "engine/core/math.h"
 #include "game/model/grown_price.h"
 #include "game/model/river_game_model.h"
+#include "game/model/saturating_count.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -190,7 +191,7 @@ int RiverGameModel::gather_ice_hole_fish() {
         }
     }
     if (gathered == 0) return 0;
-    fish_spawned += gathered;
+    count_up(fish_spawned, static_cast<std::int64_t>(gathered));
     changed.emit();
     return gathered;
 }

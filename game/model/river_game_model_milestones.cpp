@@ -4,6 +4,7 @@
 
 #include "engine/core/math.h"
 #include "game/model/river_game_model.h"
+#include "game/model/saturating_count.h"
 
 #include <fmt/printf.h>
 
@@ -230,7 +231,7 @@ std::int64_t RiverGameModel::claim_current_milestone() {
     // Only the current milestone, and only once its counter stands at the target right now.
     if (!milestone_is_complete()) return 0;
     const std::int64_t reward = current_milestone_reward();
-    coins += reward;
+    count_up(coins, reward);
     milestone_index = std::min(std::max(0, milestone_index) + 1, milestone_count());
     changed.emit();
     return reward;
@@ -309,8 +310,12 @@ bool RiverGameModel::npc_is_unlocked(std::string_view npc_id) const {
     // The ice master lives on the snow and nowhere else, whatever the other watersheds hold.
     if (npc_id == "ice_master") return current_watershed_id == WATERSHED_SNOW_SOURCE;
     if (_npc_is_unlocked_in_state(npc_id, *this)) return true;
-    return std::any_of(watershed_states.begin(), watershed_states.end(),
-                       [&](const auto& entry) { return _npc_is_unlocked_in_state(npc_id, entry.second); });
+    // Only the watersheds of the catalog count: a state a newer game stored under an id this one does not know
+    // stays in the file and opens nothing here.
+    return std::any_of(WATERSHED_CATALOG.begin(), WATERSHED_CATALOG.end(), [&](const WatershedDefinition& row) {
+        auto stored = watershed_states.find(row.id);
+        return stored != watershed_states.end() && _npc_is_unlocked_in_state(npc_id, stored->second);
+    });
 }
 
 std::vector<std::string_view> RiverGameModel::unlocked_npc_ids() const {

@@ -3,6 +3,7 @@
 // since growth factors such as 1 + 0.35 × 6 make products that end in exactly one half.
 
 #include "game/model/river_game_model.h"
+#include "game/model/saturating_count.h"
 
 #include <fmt/format.h>
 
@@ -64,8 +65,8 @@ std::int64_t RiverGameModel::claim_fishing_order() {
     if (!fishing_order_is_complete()) return 0;
     // Paid at the current cycle and watershed, before the index moves on.
     const std::int64_t reward = fishing_order_reward();
-    coins += reward;
-    fishing_order_index = std::max(0, fishing_order_index) + 1;
+    count_up(coins, reward);
+    fishing_order_index = saturating_add(std::max(0, fishing_order_index), 1);
     fishing_order_progress = 0;
     changed.emit();
     return reward;
@@ -79,5 +80,7 @@ void RiverGameModel::_advance_fishing_order(std::string_view source, bool is_rar
     const bool automatic = source == "net" || source == "rod" || source == "ice";
     const bool matches = kind == "total" || (kind == "hand_net" && source == "hand_net") ||
                          (kind == "automation" && automatic) || (kind == "rare" && is_rare);
-    if (matches) fishing_order_progress = std::min(target, std::max<std::int64_t>(0, fishing_order_progress) + 1);
+    if (matches)
+        fishing_order_progress =
+                std::min(target, saturating_add(std::max<std::int64_t>(0, fishing_order_progress), std::int64_t{1}));
 }

@@ -1,12 +1,15 @@
 // The model as one plain record and back. Writing is a faithful copy; reading is tolerant: every value is
-// converted and held to its bounds, ids the catalogs do not know are dropped, and the keys of older
-// versions of the game (one shared working set, a single net blockage, baskets that were rods, an
-// ecology split into three parts, a coin-like ecology currency) are turned into today's fields.
+// converted and held to its bounds, fish and research ids the catalogs do not know are dropped, and the keys
+// of older versions of the game (one shared working set, a single net blockage, baskets that were rods, an
+// ecology split into three parts, a coin-like ecology currency) are turned into today's fields. Watershed
+// ids this game does not know, in the stored states and the ad boosts, may come from a newer game: they are
+// kept, so saving gives them back, and no rule of this game reads them.
 
 #include "engine/core/math.h"
 #include "game/model/model_save_record.h"
 #include "game/model/record_json.h"
 #include "game/model/river_game_model.h"
+#include "game/model/saturating_count.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,8 +28,6 @@ constexpr double LEGACY_WATER_QUALITY_WEIGHT = 0.4;
 constexpr double LEGACY_HABITAT_WEIGHT = 0.35;
 constexpr double LEGACY_MIGRATION_WEIGHT = 0.25;
 constexpr double MAX_BACKGROUND_REMAINDER = 0.999999;
-// Far above any fish; keeps the rounding to hundredths inside the integer range.
-constexpr double MAX_READ_WEIGHT_KG = 1.0e6;
 
 std::int64_t read_count(const json& record, std::string_view key, std::int64_t fallback = 0) {
     return std::max<std::int64_t>(0, record_json::read_int64(record, key, fallback));
@@ -34,10 +35,6 @@ std::int64_t read_count(const json& record, std::string_view key, std::int64_t f
 
 double read_percent(const json& record, std::string_view key, double fallback) {
     return engine::clamp(record_json::read_real(record, key, fallback), 0.0, 100.0);
-}
-
-double round_to_hundredths(double kilograms) {
-    return static_cast<double>(engine::round_half_away(kilograms * 100.0)) / 100.0;
 }
 
 // No saved field nests deeper than a basket of fish records. A deeper value is damage, and copying it
@@ -69,13 +66,8 @@ void apply_saved_state(RiverGameModel& model, const std::string& watershed_id, c
                                                RiverGameModel::GORGE_GUIDE_MAX_PROGRESS);
     model.gorge_guide_lateral = engine::clamp(model.gorge_guide_lateral, -RiverGameModel::GORGE_GUIDE_MAX_LATERAL,
                                               RiverGameModel::GORGE_GUIDE_MAX_LATERAL);
-    // A sighting of a fish the catalog does not know could never be caught; it ends at once.
-    if (model.current_event == RiverGameModel::EVENT_FISH_KING_SIGHTING &&
-        !RiverGameModel::_is_known_fish_id(model.event_target_fish_id)) {
-        model.current_event = std::string(RiverGameModel::EVENT_NONE);
-        model.event_remaining = 0.0;
-        model.event_target_fish_id.clear();
-    }
+    // A sighting of a fish the catalog does not know runs out its time like any other; it names its target
+    // "目标鱼" meanwhile and raises no fish's chances.
 }
 
 // The most fish that a basket or the warehouse can ever hold; a longer saved list is damaged.
@@ -98,8 +90,9 @@ std::map<std::string, double> read_weight_map(const json& record, std::string_vi
     if (map == nullptr || !map->is_object()) return weights;
     for (auto entry = map->begin(); entry != map->end(); ++entry) {
         if (!RiverGameModel::_is_known_fish_id(entry.key())) continue;
-        const double weight = record_json::to_real(entry.value()).value_or(0.0);
-        if (weight > 0.0) weights[entry.key()] = round_to_hundredths(std::min(weight, MAX_READ_WEIGHT_KG));
+        // Snapped before the test, so a weight that snaps to nothing is not kept as a record of 0.00.
+        const double weight = RiverGameModel::weight_to_hundredths(record_json::to_real(entry.value()).value_or(0.0));
+        if (weight > 0.0) weights[entry.key()] = weight;
     }
     return weights;
 }
@@ -163,7 +156,6 @@ void RiverGameModel::load_from_dict(const nlohmann::json& data) {
     using record_json::read_int64;
     using record_json::read_real;
     using record_json::read_text;
-    using record_json::saturating_add;
 
     const json no_record = json::object();
     const json& saved = data.is_object() ? data : no_record;
@@ -187,17 +179,23 @@ void RiverGameModel::load_from_dict(const nlohmann::json& data) {
     if (const json* wheel = find(saved, "gorge_wheel_stock")) {
         loaded.gorge_wheel_stock = read_fish_stock(*wheel, MAX_WAREHOUSE_FISH);
     }
+    const json* states = find(saved, "watershed_states");
     if (const json* baskets = find(saved, "forest_basket_stock"); baskets != nullptr && baskets->is_array()) {
         // A damaged basket becomes an empty one, so the baskets after it keep their own fish.
-        for (const json& basket : *baskets) {
+        // The baskets are the forest's nets, kept by index: a net entry that reads as no net takes its basket
+        // along, so the baskets after it stay with their own nets.
+        const json* forest = states == nullptr ? nullptr : find(*states, WATERSHED_FOREST_BEND);
+        const json* forest_nets = forest == nullptr ? nullptr : find(*forest, "net_positions");
+        const bool nets_listed = forest_nets != nullptr && forest_nets->is_array();
+        for (std::size_t index = 0; index < baskets->size(); ++index) {
             if (loaded.forest_basket_stock.size() >= static_cast<std::size_t>(MAX_NET_COUNT)) break;
-            loaded.forest_basket_stock.push_back(read_fish_stock(basket, MAX_BASKET_FISH));
+            if (nets_listed && index < forest_nets->size() && !(*forest_nets)[index].is_object()) continue;
+            loaded.forest_basket_stock.push_back(read_fish_stock((*baskets)[index], MAX_BASKET_FISH));
         }
     }
 
     json merged = json::object();
     merge_fields(merged, saved, "watershed_states");
-    const json* states = find(saved, "watershed_states");
     if (states != nullptr && states->is_object() && !states->empty()) {
         for (auto entry = states->begin(); entry != states->end(); ++entry) {
             if (!entry.value().is_object()) continue;
@@ -243,7 +241,7 @@ void RiverGameModel::load_from_dict(const nlohmann::json& data) {
     // Nets once kept their catch until sold by hand, and ecology once earned points worth coins.
     const std::int64_t net_stored_value = read_count(merged, "net_stored_value");
     const std::int64_t eco_point_coins =
-            record_json::saturating_multiply(read_count(merged, "eco_points"), LEGACY_ECO_POINT_COIN_VALUE);
+            saturating_multiply(read_count(merged, "eco_points"), LEGACY_ECO_POINT_COIN_VALUE);
     loaded.coins = saturating_add(saturating_add(loaded.coins, net_stored_value), eco_point_coins);
     // The rods were baskets before the forest had baskets of its own.
     local.rod_owned = read_bool(merged, "rod_owned", read_bool(merged, "basket_owned", false));

@@ -5,6 +5,7 @@
 #include "engine/core/math.h"
 #include "game/model/grown_price.h"
 #include "game/model/river_game_model.h"
+#include "game/model/saturating_count.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,7 +142,7 @@ bool RiverGameModel::hand_net_debris_ecology_succeeds(double roll) const {
 }
 
 int RiverGameModel::record_hand_net_debris_catch(bool grants_ecology) {
-    ++trash_cleared;
+    count_up(trash_cleared);
     // Only whole points count as gained: just below the top the last fraction pays nothing.
     const int gained = grants_ecology ? whole_ecology_gain(ecology_value, HAND_NET_DEBRIS_ECOLOGY_GAIN) : 0;
     if (grants_ecology) ecology_value = std::min(MAX_ECOLOGY_VALUE, ecology_value + HAND_NET_DEBRIS_ECOLOGY_GAIN);
@@ -233,7 +234,8 @@ int RiverGameModel::clear_net_blockage(int net_id) {
     const int gained = whole_ecology_gain(ecology_value, MANUAL_CLEANUP_ECOLOGY_GAIN);
     ecology_value = std::min(MAX_ECOLOGY_VALUE, ecology_value + MANUAL_CLEANUP_ECOLOGY_GAIN);
     // Every started 25 points of blockage is one piece of debris taken out of the river.
-    trash_cleared += std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(cleared / BLOCKAGE_PER_TRASH_UNIT)));
+    count_up(trash_cleared,
+             std::max<std::int64_t>(1, static_cast<std::int64_t>(std::ceil(cleared / BLOCKAGE_PER_TRASH_UNIT))));
     changed.emit();
     return gained;
 }
@@ -243,7 +245,7 @@ double RiverGameModel::auto_clear_net_blockage(int net_id) {
     if (!manager_hired || blockage <= 0.0) return 0.0;
     const double cleared = std::min(MANAGER_CLEAR_AMOUNT, blockage);
     net_blockages[static_cast<std::size_t>(net_id)] = std::max(0.0, blockage - cleared);
-    ++trash_cleared;
+    count_up(trash_cleared);
     changed.emit();
     return cleared;
 }

@@ -4,9 +4,12 @@
 
 #include "engine/core/math.h"
 #include "game/model/river_game_model.h"
+#include "game/model/saturating_count.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -125,13 +128,22 @@ void RiverGameModel::_clamp_live_watershed_state() {
     rod_count = engine::clamp(rod_count, 1, MAX_ROD_COUNT);
     rod_speed_level = engine::clamp(rod_speed_level, 1, MAX_CAPTURE_LEVEL);
     rod_quality_level = engine::clamp(rod_quality_level, 1, MAX_CAPTURE_LEVEL);
-    // The built-projects list is derived from the levels, so a stale list cannot disagree with them.
+    // The built-projects list follows the levels, so a stale list cannot disagree with them. It keeps the order
+    // it was built (and saved) in, so a game saved, loaded and saved again writes the same file; projects that
+    // only the levels name follow at its end.
     std::erase_if(ecology_project_levels, [](const auto& entry) { return entry.second <= 0; });
     std::erase_if(ecology_project_levels,
                   [this](const auto& entry) { return ecology_project_level(entry.first) <= 0; });
     for (auto& entry : ecology_project_levels) entry.second = std::min(entry.second, MAX_SAVED_RESEARCH_LEVEL);
-    ecology_projects.clear();
-    for (const auto& entry : ecology_project_levels) ecology_projects.push_back(entry.first);
+    std::vector<std::string> built;
+    auto add_built = [&built](const std::string& project_id) {
+        if (std::find(built.begin(), built.end(), project_id) == built.end()) built.push_back(project_id);
+    };
+    for (const std::string& project_id : ecology_projects) {
+        if (ecology_project_levels.contains(project_id)) add_built(project_id);
+    }
+    for (const auto& entry : ecology_project_levels) add_built(entry.first);
+    ecology_projects = std::move(built);
     manager_level = engine::clamp(manager_level, 1, MAX_MANAGER_LEVEL);
     if (!event_is_known(current_event)) current_event = std::string(EVENT_NONE);
     event_remaining =
@@ -156,7 +168,7 @@ std::int64_t RiverGameModel::record_boss_defeated(std::int64_t reward) {
     if (boss_defeated) return 0;
     boss_defeated = true;
     const std::int64_t paid = std::max<std::int64_t>(0, reward);
-    coins += paid;
+    count_up(coins, paid);
     changed.emit();
     return paid;
 }
@@ -193,7 +205,7 @@ std::int64_t RiverGameModel::drift_treasure_reward(int tier) const {
 
 std::int64_t RiverGameModel::claim_drift_treasure(int tier) {
     const std::int64_t reward = drift_treasure_reward(tier);
-    coins += reward;
+    count_up(coins, reward);
     changed.emit();
     return reward;
 }
@@ -407,14 +419,23 @@ double RiverGameModel::total_background_income_rate() const {
 }
 
 std::int64_t RiverGameModel::advance_background_income(double delta) {
-    if (!(delta > 0.0)) return 0;
+    // Time that is not a finite span forward (a clock jump, a NaN from a broken timer) pays nothing and leaves
+    // the carried fraction alone, so the next honest tick still pays in full.
+    if (!std::isfinite(delta) || !(delta > 0.0)) return 0;
     const double accrued = background_income_remainder + total_background_income_rate() * delta;
-    const std::int64_t earned = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(accrued)));
-    background_income_remainder = std::max(0.0, accrued - static_cast<double>(earned));
-    // A fraction of a coin is carried to the next tick without telling anyone.
-    if (earned == 0) return 0;
-    coins += earned;
-    total_background_income += earned;
+    if (std::isnan(accrued)) return 0;
+    if (accrued < 1.0) {
+        // A fraction of a coin is carried to the next tick without telling anyone.
+        background_income_remainder = engine::clamp(accrued, 0.0, 1.0);
+        return 0;
+    }
+    const double whole = std::floor(accrued);
+    // Past the purse's range the payout stops at its limit; the fraction of such a sum means nothing.
+    const bool huge = whole >= 9223372036854775808.0;
+    const std::int64_t earned = huge ? INT64_MAX : static_cast<std::int64_t>(whole);
+    background_income_remainder = huge ? 0.0 : engine::clamp(accrued - whole, 0.0, 1.0);
+    count_up(coins, earned);
+    count_up(total_background_income, earned);
     changed.emit();
     return earned;
 }

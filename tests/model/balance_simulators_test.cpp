@@ -210,7 +210,7 @@ TEST_F(CampaignRun, SameSeedAndActivityGiveTheSameReport) {
 TEST_F(CampaignRun, ForestHarvestGoalIsWhereTheCampaignStops) {
     const auto& report = CampaignRun::report();
     EXPECT_FALSE(report.complete);
-    EXPECT_GE(report.minutes, CampaignBalanceSimulator::MAX_MINUTES);
+    EXPECT_DOUBLE_EQ(report.minutes, CampaignBalanceSimulator::MAX_MINUTES);
     EXPECT_EQ(report.stuck.id, "forest_automation_three");
     ASSERT_EQ(report.chapters.size(), 1u);
     EXPECT_EQ(report.chapters[0].basin, "valley_stream");
@@ -298,7 +298,67 @@ TEST(CampaignIncome, NegativeActivityCountsAsNone) {
     EXPECT_GT(idle.total, 0.0);
 }
 
+TEST(CampaignSpan, ReportedMinutesNeverPassTheSpan) {
+    // The plain rules stop every player at the forest's basket goal; the last step ends at the span.
+    for (double activity : {1.0, 1.5, 2.0, 3.0}) {
+        EXPECT_DOUBLE_EQ(CampaignBalanceSimulator{}.run(42, activity).minutes, CampaignBalanceSimulator::MAX_MINUTES)
+                << activity;
+    }
+    CampaignBalanceSimulator short_run;
+    short_run.limit_minutes(100.1);
+    EXPECT_DOUBLE_EQ(short_run.run(42, 1.0).minutes, 100.1);
+
+    // A span that ends during a boss fight ends the run there, with the chapter not done.
+    const auto whole = CampaignBalanceSimulator{}.run(42, 1.0);
+    ASSERT_FALSE(whole.chapters.empty());
+    // Whole hundredths, as the report rounds its minutes.
+    const double mid_fight =
+            std::round((whole.chapters[0].minutes - whole.chapters[0].boss_minutes / 2.0) * 100.0) / 100.0;
+    CampaignBalanceSimulator cut;
+    cut.limit_minutes(mid_fight);
+    const auto report = cut.run(42, 1.0);
+    EXPECT_DOUBLE_EQ(report.minutes, mid_fight);
+    EXPECT_TRUE(report.chapters.empty());
+    EXPECT_FALSE(report.complete);
+}
+
+TEST(CampaignIncome, MachinesFirstLeaveTheHandNetOnlyWhatTheyMiss) {
+    RiverGameModel model;
+    model.current_watershed_id = "forest_bend";
+    model.rod_owned = true;
+    model.net_positions = {{300.0, 300.0}, {500.0, 300.0}};
+    model.net_blockages = {0.0, 0.0};
+    const double flow = model.estimated_fish_per_minute() * CampaignBalanceSimulator::OPERATING_UPTIME;
+    using Order = CampaignBalanceSimulator::FlowOrder;
+    // A busy hand net that works first takes the whole flow, and the baskets never fill.
+    const auto hand_first = CampaignBalanceSimulator::income_per_minute(model, 10.0, Order::hand_net_first);
+    EXPECT_NEAR(hand_first.manual, flow, 1e-9);
+    EXPECT_EQ(hand_first.rod, 0.0);
+    EXPECT_EQ(hand_first.net, 0.0);
+    const auto machines_first = CampaignBalanceSimulator::income_per_minute(model, 10.0, Order::machines_first);
+    EXPECT_GT(machines_first.rod, 0.0);
+    EXPECT_GT(machines_first.net, 0.0);
+    EXPECT_GT(machines_first.manual, 0.0);
+    EXPECT_LE(machines_first.manual + machines_first.rod + machines_first.net, flow + 1e-9);
+    EXPECT_DOUBLE_EQ(machines_first.catches, machines_first.manual + machines_first.rod + machines_first.net);
+    // The order is the plain estimate's unless asked.
+    EXPECT_DOUBLE_EQ(CampaignBalanceSimulator::income_per_minute(model, 10.0).total, hand_first.total);
+}
+
 // ---- Counted harvests ----
+
+TEST(CountedHarvests, AMoreActivePlayerIsNeverSlower) {
+    const CampaignBalanceSimulator simulator(HarvestTally::Mode::counted);
+    for (int seed : {42, 7, 1}) {
+        double previous = CampaignBalanceSimulator::MAX_MINUTES;
+        for (double activity : {0.5, 1.0, 1.5, 2.0, 3.0, 4.0}) {
+            const auto report = simulator.run(seed, activity);
+            EXPECT_TRUE(report.complete) << seed << " " << activity << " " << report.stuck.id;
+            EXPECT_LE(report.minutes, previous) << seed << " " << activity;
+            previous = report.minutes;
+        }
+    }
+}
 
 TEST(HarvestTally, BooksWholeCatchesWhereTheModelWouldCountThem) {
     struct Case {

@@ -497,21 +497,39 @@ INSTANTIATE_TEST_SUITE_P(
                             {{"net_positions", SIX_HOLES_AND_MORE},
                              {"net_blockages", json::array({10, 20, 30, 40, 50, 60, 70, 80})}},
                             [](const auto& m) {
-                                // A damaged point keeps its place, so every net keeps its own blockage.
+                                // A point missing a coordinate takes the default; the entry 3 is no net and is
+                                // skipped with its blockage, so every net keeps its own.
                                 EXPECT_THAT(
                                         m.net_positions,
                                         testing::ElementsAre(engine::Vector2{1.0, 360.0}, engine::Vector2{735.0, 2.0},
-                                                             engine::Vector2{735.0, 360.0}, engine::Vector2{4.0, 360.0},
-                                                             engine::Vector2{5.0, 360.0}, engine::Vector2{6.0, 360.0}));
-                                EXPECT_THAT(m.net_blockages, testing::ElementsAre(10.0, 20.0, 30.0, 40.0, 50.0, 60.0));
+                                                             engine::Vector2{4.0, 360.0}, engine::Vector2{5.0, 360.0},
+                                                             engine::Vector2{6.0, 360.0}, engine::Vector2{7.0, 360.0}));
+                                EXPECT_THAT(m.net_blockages, testing::ElementsAre(10.0, 20.0, 40.0, 50.0, 60.0, 70.0));
                                 EXPECT_TRUE(m.net_owned);
                             }},
-                DamagedCase{"ice_hole_damaged_keeps_the_stocks_in_place",
+                DamagedCase{"nets_that_are_no_records_add_no_net",
+                            {{"net_positions", json::array({7, "net", nullptr, json::array({1, 2})})},
+                             {"net_blockages", json::array({10, 20, 30, 40})}},
+                            [](const auto& m) {
+                                EXPECT_TRUE(m.net_positions.empty());
+                                EXPECT_TRUE(m.net_blockages.empty());
+                                EXPECT_FALSE(m.net_owned);
+                                EXPECT_EQ(m.net_count(), 0);
+                                EXPECT_EQ(m.net_purchase_cost(), RiverGameModel::NET_COST);
+                            }},
+                DamagedCase{"hatchery_that_is_no_record_adds_no_hatchery",
+                            {{"hatchery_positions", json::array({{{"x", 1}}, "box", 3.5})}},
+                            [](const auto& m) {
+                                EXPECT_THAT(m.hatchery_positions, testing::ElementsAre(engine::Vector2{1.0, 190.0}));
+                                EXPECT_EQ(m.hatchery_count(), 1);
+                            }},
+                DamagedCase{"ice_hole_that_is_no_record_is_skipped_with_its_stock",
                             {{"ice_hole_positions", json::array({{{"x", 1}}, "hole", {{"x", 400}}})},
                              {"ice_hole_stocks", json::array({1, 2, 3})}},
                             [](const auto& m) {
-                                EXPECT_EQ(m.ice_hole_positions[1], (engine::Vector2{520.0, 300.0}));
-                                EXPECT_THAT(m.ice_hole_stocks, testing::ElementsAre(1, 2, 3));
+                                EXPECT_THAT(m.ice_hole_positions, testing::ElementsAre(engine::Vector2{1.0, 300.0},
+                                                                                       engine::Vector2{400.0, 300.0}));
+                                EXPECT_THAT(m.ice_hole_stocks, testing::ElementsAre(1, 3));
                             }},
                 DamagedCase{"gorge_guide_out_of_range",
                             {{"gorge_guide_progress", 50.0}, {"gorge_guide_lateral", -1e300}},
@@ -524,9 +542,13 @@ INSTANTIATE_TEST_SUITE_P(
                              {"event_remaining", 30.0},
                              {"event_target_fish_id", "dragon"}},
                             [](const auto& m) {
-                                EXPECT_EQ(m.current_event, "none");
-                                EXPECT_EQ(m.event_remaining, 0.0);
-                                EXPECT_EQ(m.event_target_fish_id, "");
+                                // It runs out its time and shows its target as the game's placeholder.
+                                EXPECT_EQ(m.current_event, "fish_king_sighting");
+                                EXPECT_EQ(m.event_remaining, 30.0);
+                                EXPECT_EQ(m.event_target_fish_id, "dragon");
+                                EXPECT_EQ(m.event_target_fish_name(), "目标鱼");
+                                EXPECT_EQ(m.fish_king_spawn_chance(false, "whitebait"),
+                                          RiverGameModel::FISH_KING_LURE_CHANCES[0]);
                             }},
                 DamagedCase{"blockages_out_of_range",
                             {{"net_positions", json::array({{{"x", 1}}, {{"x", 200}}, {{"x", 400}}})},
@@ -637,6 +659,28 @@ INSTANTIATE_TEST_SUITE_P(
                                 EXPECT_EQ(m.inlet_level, 4);
                             }}),
         [](const testing::TestParamInfo<DamagedCase>& row) { return std::string(row.param.name); });
+
+TEST(RecordReading, WatershedsOfANewerGameAreKeptAndReadByNoRule) {
+    const json moon_lake = {{"milestone_index", 9},
+                            {"rod_owned", true},
+                            {"net_positions", json::array({{{"x", 1}}})},
+                            {"inlet_level", 6}};
+    RiverGameModel model = loaded_from({{"watershed_states", {{"moon_lake", moon_lake}}},
+                                        {"ad_boost_watersheds", {{"moon_lake", true}}},
+                                        {"last_ad_reward_id", "ad-1"}});
+    // Such a state would unlock every character of the bank; here it unlocks none.
+    EXPECT_EQ(model.unlocked_npc_ids(), (std::vector<std::string_view>{"hand_net"}));
+    EXPECT_FALSE(model.has_ad_flow_boost("moon_lake"));
+    EXPECT_FALSE(model.activate_ad_boost("ad-2", "moon_lake"));
+    EXPECT_EQ(model.last_ad_reward_id, "ad-1");
+    EXPECT_EQ(model.total_background_income_rate(), 0.0);
+    EXPECT_FALSE(model.watershed_is_unlocked("moon_lake"));
+
+    const json written = model_save_record_to_json(model.to_dict());
+    EXPECT_EQ(written.at("ad_boost_watersheds").at("moon_lake"), true);
+    ASSERT_TRUE(written.at("watershed_states").contains("moon_lake"));
+    EXPECT_EQ(written.at("watershed_states").at("moon_lake").at("milestone_index"), 9);
+}
 
 TEST(RecordReading, NonRecordReadsAsANewGame) {
     RiverGameModel model;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -373,4 +374,85 @@ TEST_F(SaveStore, TextThatIsNotUtf8IsSavedWithReplacementsInsteadOfFailing) {
     ASSERT_TRUE(store.load_model(loaded));
     EXPECT_EQ(loaded.coins, 7);
     EXPECT_EQ(loaded.last_ad_reward_id, "ad-\xef\xbf\xbd");
+}
+
+TEST_F(SaveStore, SavingALoadedGameWritesTheSameFileByteForByte) {
+    // A game played in two watersheds, its research built out of table order, an odd fish-king weight, and a
+    // watershed and an ad boost of a newer game that this one keeps without knowing them.
+    RiverGameModel model;
+    model.load_from_dict(nlohmann::json{{"watershed_states", {{"moon_lake", {{"milestone_index", 3}}}}},
+                                        {"ad_boost_watersheds", {{"moon_lake", true}}}});
+    model.coins = 1000000;
+    model.ecology_value = 100.0;
+    ASSERT_TRUE(model.build_ecology_project("spawning_bed"));
+    ASSERT_TRUE(model.build_ecology_project("reed_buffer"));
+    ASSERT_TRUE(model.build_ecology_project("spawning_bed"));
+    ASSERT_GT(model.record_catch(5, true, "鲤鱼", std::numeric_limits<double>::quiet_NaN(), true), 0);
+    model.record_catch(3, false, "鲫鱼", 0.004);
+    model.milestone_index = model.milestone_count();
+    model.record_boss_defeated(0);
+    ASSERT_TRUE(model.switch_watershed("forest_bend"));
+    model.coins += 5000;
+    model.ecology_value = 100.0;
+    ASSERT_TRUE(model.build_ecology_project("forest_shelter"));
+    ASSERT_TRUE(model.build_ecology_project("spawning_bed"));
+    model.background_income_remainder = 0.3;
+    ASSERT_TRUE(store.save_model(model)) << store.last_error();
+    const std::string first = file_text();
+
+    RiverGameModel loaded;
+    ASSERT_TRUE(store.load_model(loaded)) << store.last_error();
+    EXPECT_THAT(loaded.ecology_projects, testing::ElementsAre("forest_shelter", "spawning_bed"));
+    ASSERT_TRUE(store.save_model(loaded)) << store.last_error();
+    EXPECT_EQ(file_text(), first);
+    EXPECT_NE(first.find("moon_lake"), std::string::npos);
+
+    // The watershed left behind keeps its own build order too.
+    ASSERT_TRUE(loaded.switch_watershed("valley_stream"));
+    EXPECT_THAT(loaded.ecology_projects, testing::ElementsAre("spawning_bed", "reed_buffer"));
+}
+
+TEST_F(SaveStore, DamagedFacilityListsAndAnUnknownSightingReadAsTheDesignSays) {
+    RiverGameModel played;
+    played.test_unlock_all_watersheds = true;
+    ASSERT_TRUE(played.switch_watershed("forest_bend"));
+    ASSERT_TRUE(store.save_model(played));
+    nlohmann::json file = nlohmann::json::parse(file_text());
+    nlohmann::json& forest = file["model"]["watershed_states"]["forest_bend"];
+    // The middle basket's entry is no record; its blockage and basket go with it.
+    forest["net_positions"] = nlohmann::json::array({{{"x", 500}, {"y", 300}}, "net", {{"x", 700}, {"y", 340}}});
+    forest["net_blockages"] = nlohmann::json::array({10, 99, 30});
+    forest["hatchery_positions"] = nlohmann::json::array({12});
+    forest["current_event"] = "fish_king_sighting";
+    forest["event_remaining"] = 40.0;
+    forest["event_target_fish_id"] = "dragon";
+    const nlohmann::json perch = {{"value", 3}, {"rare", false}, {"name", "黄鲈"}, {"weight", 0.4}, {"king", false}};
+    const nlohmann::json trout = {{"value", 6}, {"rare", false}, {"name", "虹鳟"}, {"weight", 0.9}, {"king", false}};
+    file["model"]["forest_basket_stock"] = nlohmann::json::array({{perch}, {perch, perch}, {trout}});
+    file["model"]["current_watershed_id"] = "forest_bend";
+    write_file(file.dump());
+
+    RiverGameModel loaded;
+    loaded.test_unlock_all_watersheds = true;
+    ASSERT_TRUE(store.load_model(loaded)) << store.last_error();
+    ASSERT_EQ(loaded.current_watershed_id, "forest_bend");
+    EXPECT_THAT(loaded.net_positions, testing::ElementsAre(engine::Vector2{500, 300}, engine::Vector2{700, 340}));
+    EXPECT_THAT(loaded.net_blockages, testing::ElementsAre(10.0, 30.0));
+    EXPECT_EQ(loaded.basket_stock_count(0), 1);
+    EXPECT_EQ(loaded.basket_stock_count(1), 1);
+    EXPECT_EQ(loaded.forest_basket_stock[1].front().name, "虹鳟");
+    // No hatchery came from the damaged list, so none is paid for in prices or counted by goals.
+    EXPECT_EQ(loaded.hatchery_count(), 0);
+    EXPECT_EQ(loaded.hatchery_purchase_cost(), played.hatchery_purchase_cost());
+    EXPECT_EQ(loaded.current_event, "fish_king_sighting");
+    EXPECT_EQ(loaded.event_remaining, 40.0);
+    EXPECT_EQ(loaded.event_target_fish_name(), "目标鱼");
+    EXPECT_NE(loaded.event_description().find("目标鱼"), std::string::npos);
+
+    // What was read is saved whole, and reads back the same.
+    ASSERT_TRUE(store.save_model(loaded));
+    RiverGameModel again;
+    again.test_unlock_all_watersheds = true;
+    ASSERT_TRUE(store.load_model(again));
+    EXPECT_EQ(again.to_dict(), loaded.to_dict());
 }
