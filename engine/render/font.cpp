@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/strings.h"
 #include "engine/render/data_root.h"
 
 namespace engine {
@@ -26,32 +27,6 @@ int atlas_page_size(int raster_size) {
 bool ensure_ttf() {
     if (TTF_WasInit() > 0) return true;
     return TTF_Init() == 0;
-}
-
-// One code point per call; a malformed sequence gives U+FFFD and moves one byte on.
-char32_t next_code_point(std::string_view text, std::size_t& offset) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char c = byte(offset);
-    if (c < 0x80) {
-        ++offset;
-        return c;
-    }
-    int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || offset + std::size_t(extra) >= text.size()) {
-        ++offset;
-        return 0xFFFD;
-    }
-    char32_t cp = c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        unsigned char cc = byte(offset + std::size_t(k));
-        if ((cc & 0xC0) != 0x80) {
-            ++offset;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    offset += std::size_t(extra) + 1;
-    return cp;
 }
 
 bool file_readable(const std::string& path) {
@@ -229,7 +204,9 @@ void Font::layout_line(std::string_view line, int size, std::vector<GlyphPlaceme
     bool previous_fallback = false;
     std::size_t offset = 0;
     while (offset < line.size()) {
-        char32_t c = next_code_point(line, offset);
+        const Utf8Decoded decoded = utf8_decode(line, offset);
+        offset += decoded.length;
+        const char32_t c = decoded.code_point;
         if (c == '\r' || c == '\n') continue;
         const Instance::Glyph* g = &main->glyph(c);
         bool use_fallback = false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/render/canvas.h"
+#include "tests/core/utf8_bad_sequences.h"
 
 using namespace engine;
 
@@ -66,6 +67,21 @@ TEST_F(FontTest, SymbolsTheFaceLacksComeFromTheFallback) {
     EXPECT_TRUE(glyphs[2].fallback);
     EXPECT_GT(glyphs[0].advance, 0.0);
     EXPECT_TRUE(font->has_glyph(U'✦'));
+}
+
+TEST_F(FontTest, MalformedTextLaysOutReplacementCharactersOnly) {
+    std::vector<GlyphPlacement> glyphs;
+    for (const velmora_test::BadUtf8Case& c : velmora_test::BAD_UTF8_CASES) {
+        font->layout_line(c.bytes, 16, glyphs);
+        std::u32string laid_out;
+        for (const GlyphPlacement& g : glyphs) laid_out.push_back(g.code_point);
+        EXPECT_EQ(laid_out, c.code_points) << testing::PrintToString(c.bytes);
+        // Drawing it records quads from the atlas like any text, and reads nothing past the bytes.
+        DrawList list;
+        Canvas canvas(list, RecordContext{});
+        canvas.draw_string(*font, {0, 20}, c.bytes, HorizontalAlignment::Left, -1, 16, colors::WHITE);
+        EXPECT_EQ(list.commands().size(), 1u);
+    }
 }
 
 TEST_F(FontTest, TextQuadsKeepTheirLayoutAtEveryPixelScale) {
