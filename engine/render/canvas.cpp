@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/render/style_box.h"
 
 namespace engine {
 
 namespace {
 
-constexpr double TAU = 2.0 * std::numbers::pi;
 // Past this ratio of miter length to half width (a turn sharper than about 120 degrees) a join is bevelled,
 // so a hairpin does not throw a spike far beyond the line.
 constexpr double MITER_LIMIT = 2.0;

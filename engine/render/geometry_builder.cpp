@@ -8,16 +8,6 @@
 
 namespace engine {
 
-namespace {
-
-std::uint8_t to_byte(float c) {
-    if (!(c > 0.0f)) return 0;
-    if (c >= 1.0f) return 255;
-    return std::uint8_t(c * 255.0f + 0.5f);
-}
-
-} // namespace
-
 void GeometryBuilder::build(const RenderQueue& queue) {
     vertices_.clear();
     indices_.clear();
@@ -114,10 +104,10 @@ void GeometryBuilder::emit_batch(const RenderItem& item, const DrawList& list, c
         }
         o->x = float(p.x);
         o->y = float(p.y);
-        o->r = to_byte(c.r);
-        o->g = to_byte(c.g);
-        o->b = to_byte(c.b);
-        o->a = to_byte(c.a);
+        o->r = Color::to_byte(c.r);
+        o->g = Color::to_byte(c.g);
+        o->b = Color::to_byte(c.b);
+        o->a = Color::to_byte(c.a);
         bright = bright || c.r > 1.0f || c.g > 1.0f || c.b > 1.0f;
     }
     append_indices(list, batch, count, index_base);
@@ -136,9 +126,9 @@ void GeometryBuilder::emit_batch(const RenderItem& item, const DrawList& list, c
                        : list.vertices()[min_vertex + k].color * tint;
         OutputVertex& dst = vertices_[first_add + k];
         dst = vertices_[first_out + k];
-        dst.r = to_byte(c.r - 1.0f);
-        dst.g = to_byte(c.g - 1.0f);
-        dst.b = to_byte(c.b - 1.0f);
+        dst.r = Color::to_byte(c.r - 1.0f);
+        dst.g = Color::to_byte(c.g - 1.0f);
+        dst.b = Color::to_byte(c.b - 1.0f);
     }
     append_indices(list, batch, count, add_base);
     add.index_count = std::uint32_t(indices_.size()) - add.first_index;
