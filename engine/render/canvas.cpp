@@ -176,6 +176,30 @@ int clip_polygon(const ClipVertex* in, int count, ClipVertex* out, int axis, dou
     return written;
 }
 
+// Mesh units per texel over the whole of a textured mesh (0 when it has no area or no UVs), so replay can
+// pick the mip level nearest the drawn scale. Summed over every triangle rather than taken from the first,
+// so one sliver at a ribbon's end does not decide for the whole band.
+float mesh_texel_size(const Mesh& mesh, const Texture& texture) {
+    const std::size_t count = std::min(mesh.positions.size(), mesh.uvs.size());
+    const std::size_t corners =
+            mesh.indices.empty() ? count - count % 3 : mesh.indices.size() - mesh.indices.size() % 3;
+    double area = 0.0, uv_area = 0.0;
+    for (std::size_t k = 0; k < corners; k += 3) {
+        std::size_t a = k, b = k + 1, c = k + 2;
+        if (!mesh.indices.empty()) {
+            a = mesh.indices[k];
+            b = mesh.indices[k + 1];
+            c = mesh.indices[k + 2];
+            if (a >= count || b >= count || c >= count) continue;
+        }
+        area += std::fabs(triangle_area2(mesh.positions[a], mesh.positions[b], mesh.positions[c]));
+        uv_area += std::fabs(triangle_area2(mesh.uvs[a], mesh.uvs[b], mesh.uvs[c]));
+    }
+    uv_area *= double(std::max(1, texture.get_width())) * double(std::max(1, texture.get_height()));
+    if (!(area > 0.0) || !(uv_area > 0.0) || !std::isfinite(area / uv_area)) return 0.0f;
+    return float(std::sqrt(area / uv_area));
+}
+
 } // namespace
 
 // Where one segment of a stroke ends and the next begins, for one half width. Mitred joins share one edge;
@@ -729,6 +753,7 @@ void Canvas::draw_mesh(const std::shared_ptr<const Mesh>& mesh, const TextureRef
     batch.mesh = mesh;
     batch.mesh_transform = transform_;
     batch.mesh_modulate = modulate;
+    if (texture) batch.texel_size = mesh_texel_size(*mesh, *texture);
     batch.first_index = std::uint32_t(list_.indices_.size());
     batch.first_vertex = std::uint32_t(list_.vertices_.size());
     list_.batches_.push_back(std::move(batch));

@@ -98,7 +98,8 @@ struct DrawBatch {
     std::uint32_t index_count = 0;
     std::uint32_t first_vertex = 0; // a batch's vertices are contiguous: all made while it was the last one
     std::uint32_t vertex_count = 0;
-    // Local units per texel along the drawn picture, so replay can pick the mip level nearest the drawn scale.
+    // Local units per texel along the drawn picture (mesh units for a mesh batch), so replay can pick the mip
+    // level nearest the drawn scale.
     float texel_size = 0.0f;
     std::shared_ptr<const Mesh> mesh;
     Transform2D mesh_transform;

@@ -70,7 +70,8 @@ void GeometryBuilder::emit_batch(const RenderItem& item, const DrawList& list, c
         int level = 0;
         if (batch.texel_size > 0.0f) {
             // Screen pixels per texel: below one, the nearest smaller level samples without aliasing.
-            double texel_px = batch.texel_size * std::sqrt(std::fabs(screen.determinant()));
+            // A mesh's texel size is in its own units, under its recorded transform.
+            double texel_px = batch.texel_size * std::sqrt(std::fabs(xf.determinant()));
             if (texel_px > 0.0 && texel_px < 0.75) level = int(std::lround(std::log2(1.0 / texel_px)));
         }
         pixels = level > 0 ? batch.texture->mip_level(level) : batch.texture->mip_level(0);
