@@ -35,18 +35,23 @@ public:
             const Transform2D& transform)
         : vertices_(vertices), indices_(indices), batches_(batches), transform_(transform) {}
 
-    void use(const TextureRef& texture, TextureFilter filter = TextureFilter::Inherit, float texel_size = 0.0f) {
+    void use(const TextureRef& texture, TextureFilter filter = TextureFilter::Inherit, float texel_size = 0.0f,
+             UvUnits uv_units = UvUnits::Normalized) {
         if (!batches_.empty()) {
             DrawBatch& last = batches_.back();
             bool same_scale =
                     last.texel_size == texel_size || (last.texel_size > 0.0f && texel_size > 0.0f &&
                                                       std::fabs(std::log2(double(last.texel_size) / texel_size)) < 0.5);
-            if (!last.mesh && last.texture == texture && last.filter == filter && (!texture || same_scale)) return;
+            if (!last.mesh && last.texture == texture && last.filter == filter && last.uv_units == uv_units &&
+                (!texture || same_scale)) {
+                return;
+            }
         }
         DrawBatch batch;
         batch.texture = texture;
         batch.filter = filter;
         batch.texel_size = texel_size;
+        batch.uv_units = uv_units;
         batch.first_index = std::uint32_t(indices_.size());
         batch.first_vertex = std::uint32_t(vertices_.size());
         batches_.push_back(std::move(batch));
@@ -807,11 +812,10 @@ void Canvas::text_command(const Font& font, Vector2 baseline, std::string_view t
             TextureRef page = font.get_atlas_page(font_size, outline_size, raster, ag.page);
             if (!page) continue;
             // Glyphs are rasterised for the scale they are drawn at, so text needs no mip levels of its atlas.
-            e.use(page, TextureFilter::Linear, 0.0f);
-            double pw = page->size().x, ph = page->size().y;
+            e.use(page, TextureFilter::Linear, 0.0f, UvUnits::Texels);
             Vector2 q0{x + g.x + ag.left * k, y - ag.top * k};
             Vector2 q2 = q0 + Vector2{ag.width * k, ag.height * k};
-            Vector2 t0{ag.x / pw, ag.y / ph}, t2{(ag.x + ag.width) / pw, (ag.y + ag.height) / ph};
+            Vector2 t0{double(ag.x), double(ag.y)}, t2{double(ag.x + ag.width), double(ag.y + ag.height)};
             std::uint32_t a = e.vertex(q0, color, t0), b = e.vertex({q2.x, q0.y}, color, {t2.x, t0.y}),
                           c = e.vertex(q2, color, t2), d = e.vertex({q0.x, q2.y}, color, {t0.x, t2.y});
             e.triangle(a, b, c);

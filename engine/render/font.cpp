@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "engine/core/strings.h"
 #include "engine/render/data_root.h"
@@ -15,14 +16,87 @@ namespace engine {
 namespace {
 
 constexpr int ATLAS_PADDING = 1;
+// A page starts small and doubles as glyphs arrive (wider first, then taller) up to the largest size, after
+// which another page opens. The HUD alone uses a dozen size and outline pairs, each with its own atlas, and
+// a title of a few large glyphs needs a corner of what a full page would hold.
+constexpr int ATLAS_FIRST_PAGE = 256;
+constexpr int ATLAS_LARGEST_PAGE = 2048;
 
-// About sixteen glyphs a row: small sizes get small pages, since the HUD alone uses a dozen size and outline
-// pairs and each has its own atlas.
-int atlas_page_size(int raster_size) {
-    int size = 256;
-    while (size < raster_size * 16 && size < 2048) size *= 2;
-    return size;
-}
+struct AtlasShelf {
+    int y = 0;
+    int height = 0; // padding below included
+    int x = 0;      // first free column
+};
+
+// One page of an atlas, packed in shelves: rows of glyphs left to right, each row as tall as the glyph that
+// opened it. A glyph keeps its pixel position when the page grows, so text recorded earlier, whose UVs are
+// atlas pixels, still finds it.
+struct AtlasPage {
+    std::shared_ptr<Texture> texture;
+    std::vector<AtlasShelf> shelves;
+    int bottom = ATLAS_PADDING; // first row below the shelves
+
+    struct Spot {
+        int x = 0;
+        int y = 0;
+    };
+
+    static AtlasPage make(int w, int h) {
+        int size = ATLAS_FIRST_PAGE;
+        while (size < ATLAS_LARGEST_PAGE && size < std::max(w, h) + 2 * ATLAS_PADDING) size *= 2;
+        AtlasPage page;
+        page.texture = Texture::from_pixels(std::max(size, w + 2 * ATLAS_PADDING),
+                                            std::max(size, h + 2 * ATLAS_PADDING), {}, "font-atlas");
+        return page;
+    }
+
+    // Where a w x h glyph goes, growing the page when it is full; nullopt once it is full at its largest.
+    std::optional<Spot> place(int w, int h) {
+        const int need_w = w + ATLAS_PADDING, need_h = h + ATLAS_PADDING;
+        while (true) {
+            const int width = texture->get_width(), height = texture->get_height();
+            // The least tall shelf with room, so small marks do not fill the rows tall glyphs need.
+            AtlasShelf* best = nullptr;
+            for (AtlasShelf& shelf : shelves) {
+                if (shelf.height >= need_h && shelf.x + need_w <= width && (!best || shelf.height < best->height)) {
+                    best = &shelf;
+                }
+            }
+            if (best == nullptr && bottom + need_h <= height && ATLAS_PADDING + need_w <= width) {
+                best = &shelves.emplace_back(AtlasShelf{bottom, need_h, ATLAS_PADDING});
+                bottom += need_h;
+            }
+            if (best != nullptr) {
+                Spot spot{best->x, best->y};
+                best->x += need_w;
+                return spot;
+            }
+            if (!grow()) return std::nullopt;
+        }
+    }
+
+    bool grow() {
+        TexturePixels& pixels = *texture->shared_pixels();
+        int width = pixels.width, height = pixels.height;
+        if (width <= height && width < ATLAS_LARGEST_PAGE) {
+            width *= 2;
+        } else if (height < ATLAS_LARGEST_PAGE) {
+            height *= 2;
+        } else {
+            return false;
+        }
+        std::vector<std::uint8_t> grown(std::size_t(width) * height * 4, 0);
+        for (int y = 0; y < pixels.height; ++y) {
+            auto row = pixels.rgba.begin() + std::ptrdiff_t(std::size_t(y) * pixels.width * 4);
+            std::copy(row, row + pixels.width * 4, grown.begin() + std::ptrdiff_t(std::size_t(y) * width * 4));
+        }
+        pixels.rgba = std::move(grown);
+        pixels.width = width;
+        pixels.height = height;
+        ++pixels.version;
+        return true;
+    }
+};
 
 bool ensure_ttf() {
     if (TTF_WasInit() > 0) return true;
@@ -75,11 +149,8 @@ struct Font::Instance {
 };
 
 struct Font::Atlas {
-    std::vector<std::shared_ptr<Texture>> pages;
+    std::vector<AtlasPage> pages;
     std::unordered_map<std::uint64_t, AtlasGlyph> glyphs;
-    int shelf_x = 0;
-    int shelf_y = 0;
-    int shelf_height = 0;
 };
 
 int font_outline_radius(int outline_size) { return outline_size <= 0 ? 0 : (outline_size + 1) / 2; }
@@ -292,39 +363,29 @@ const AtlasGlyph& Font::get_atlas_glyph(char32_t code_point, bool fallback, int 
         }
     }
     if (x1 >= 0) {
-        int w = x1 - x0 + 1, h = y1 - y0 + 1;
-        int page_w = std::max(atlas_page_size(raster_size), w + 2 * ATLAS_PADDING);
-        int page_h = std::max(atlas_page_size(raster_size), h + 2 * ATLAS_PADDING);
-        if (a.pages.empty() || a.shelf_x + w + ATLAS_PADDING > a.pages.back()->get_width()) {
-            a.shelf_x = ATLAS_PADDING;
-            a.shelf_y += a.shelf_height;
-            a.shelf_height = 0;
+        const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+        std::optional<AtlasPage::Spot> spot;
+        if (!a.pages.empty()) spot = a.pages.back().place(w, h);
+        // A fresh page is made large enough for the glyph, so it always takes it.
+        if (!spot) {
+            a.pages.push_back(AtlasPage::make(w, h));
+            spot = a.pages.back().place(w, h);
         }
-        if (a.pages.empty() || a.shelf_y + h + ATLAS_PADDING > a.pages.back()->get_height() ||
-            w + 2 * ATLAS_PADDING > a.pages.back()->get_width()) {
-            // Pages never grow once made: cached text quads hold normalised coordinates into them.
-            a.pages.push_back(Texture::from_pixels(page_w, page_h, {}, "font-atlas"));
-            a.shelf_x = ATLAS_PADDING;
-            a.shelf_y = ATLAS_PADDING;
-            a.shelf_height = 0;
-        }
-        TexturePixels& page = *a.pages.back()->shared_pixels();
+        TexturePixels& page = *a.pages.back().texture->shared_pixels();
         for (int y = 0; y < h; ++y) {
             const auto* src = static_cast<const std::uint8_t*>(surface->pixels) + std::size_t(y0 + y) * surface->pitch +
                               std::size_t(x0) * 4;
-            std::uint8_t* dst = &page.rgba[(std::size_t(a.shelf_y + y) * page.width + a.shelf_x) * 4];
+            std::uint8_t* dst = &page.rgba[(std::size_t(spot->y + y) * page.width + spot->x) * 4];
             std::copy(src, src + std::size_t(w) * 4, dst);
         }
         ++page.version;
         glyph.page = int(a.pages.size()) - 1;
-        glyph.x = a.shelf_x;
-        glyph.y = a.shelf_y;
+        glyph.x = spot->x;
+        glyph.y = spot->y;
         glyph.width = w;
         glyph.height = h;
         glyph.left = x0 - pen_x;
         glyph.top = baseline_y - y0;
-        a.shelf_x += w + ATLAS_PADDING;
-        a.shelf_height = std::max(a.shelf_height, h + ATLAS_PADDING);
     }
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
@@ -334,7 +395,7 @@ const AtlasGlyph& Font::get_atlas_glyph(char32_t code_point, bool fallback, int 
 TextureRef Font::get_atlas_page(int size, int outline, int raster_size, int page) const {
     Atlas& a = atlas(size, outline, raster_size);
     if (page < 0 || page >= int(a.pages.size())) return nullptr;
-    return a.pages[std::size_t(page)];
+    return a.pages[std::size_t(page)].texture;
 }
 
 } // namespace engine

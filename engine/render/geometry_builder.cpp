@@ -77,6 +77,12 @@ void GeometryBuilder::emit_batch(const RenderItem& item, const DrawList& list, c
         pixels = level > 0 ? batch.texture->mip_level(level) : batch.texture->mip_level(0);
     }
 
+    float u_scale = 1.0f, v_scale = 1.0f;
+    if (pixels && batch.uv_units == UvUnits::Texels) {
+        u_scale = 1.0f / float(std::max(1, pixels->width));
+        v_scale = 1.0f / float(std::max(1, pixels->height));
+    }
+
     // The normal pass: positions transformed, colours multiplied in float and rounded once, clamped to 1.
     OutputBatch& out = open_batch(pixels, filter, item.blend, item);
     const auto first_out = std::uint32_t(vertices_.size());
@@ -99,8 +105,8 @@ void GeometryBuilder::emit_batch(const RenderItem& item, const DrawList& list, c
         } else {
             const DrawVertex& v = list.vertices()[min_vertex + k];
             p = xf.xform(Vector2{v.x, v.y});
-            o->u = v.u;
-            o->v = v.v;
+            o->u = v.u * u_scale;
+            o->v = v.v * v_scale;
             c = v.color * tint;
         }
         o->x = float(p.x);

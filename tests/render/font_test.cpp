@@ -3,10 +3,12 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "engine/render/canvas.h"
+#include "engine/render/geometry_builder.h"
 #include "tests/core/utf8_bad_sequences.h"
 
 using namespace engine;
@@ -133,4 +135,86 @@ TEST_F(FontTest, OutlineGlyphsAreLargerAndDrawnFromTheirOwnAtlas) {
     EXPECT_NEAR(outline.end().y - fill.end().y, font_outline_radius(4), 1.0);
     EXPECT_EQ(font_outline_radius(3), 2);
     EXPECT_EQ(font_outline_radius(0), 0);
+}
+
+TEST_F(FontTest, TitleOfAFewLargeGlyphsTakesSmallAtlasPages) {
+    DrawList list;
+    Canvas canvas(list, RecordContext{});
+    canvas.draw_string_outline(*font, {0, 100}, "Velmora", HorizontalAlignment::Left, -1, 72, 8, colors::BLACK);
+    canvas.draw_string(*font, {0, 100}, "Velmora", HorizontalAlignment::Left, -1, 72, colors::WHITE);
+    std::vector<TextureRef> pages;
+    for (const DrawBatch& batch : list.batches()) {
+        if (std::find(pages.begin(), pages.end(), batch.texture) == pages.end()) pages.push_back(batch.texture);
+    }
+    ASSERT_EQ(pages.size(), 2u); // the outline's atlas and the fill's
+    for (const TextureRef& page : pages) EXPECT_LE(page->get_width() * page->get_height(), 512 * 512);
+}
+
+TEST_F(FontTest, AtlasPageGrowsUnderTextAlreadyRecorded) {
+    // A size no other test uses, so this atlas starts empty.
+    constexpr int SIZE = 37;
+    DrawList early;
+    Canvas canvas(early, RecordContext{});
+    canvas.draw_string(*font, {0, 40}, "鱼", HorizontalAlignment::Left, -1, SIZE, colors::WHITE);
+    const AtlasGlyph fish = font->get_atlas_glyph(U'鱼', false, SIZE, 0, SIZE);
+    TextureRef page = font->get_atlas_page(SIZE, 0, SIZE, fish.page);
+    ASSERT_TRUE(page);
+    const int first_width = page->get_width();
+    auto ink = [&] {
+        std::vector<Color> block;
+        for (int y = 0; y < fish.height; ++y) {
+            for (int x = 0; x < fish.width; ++x) block.push_back(page->get_pixel(fish.x + x, fish.y + y));
+        }
+        return block;
+    };
+    const std::vector<Color> before = ink();
+
+    // Enough ideographs to outgrow the first page several times over.
+    int added = 0;
+    for (char32_t c = 0x4E00; added < 400; ++c) {
+        if (!font->has_glyph(c)) continue;
+        font->get_atlas_glyph(c, false, SIZE, 0, SIZE);
+        ++added;
+    }
+    ASSERT_EQ(font->get_atlas_glyph(U'鱼', false, SIZE, 0, SIZE).page, fish.page);
+    EXPECT_GT(page->get_width(), first_width);
+    EXPECT_LE(page->get_width(), 2048);
+    EXPECT_EQ(ink(), before);
+
+    // The list recorded before the growth samples the glyph where it now lies.
+    GeometryBuilder builder;
+    RenderItem item;
+    item.list = &early;
+    builder.build({item});
+    ASSERT_EQ(builder.batches().size(), 1u);
+    EXPECT_EQ(builder.batches()[0].pixels.get(), &page->pixels());
+    float u0 = 1.0f, v0 = 1.0f, u1 = 0.0f, v1 = 0.0f;
+    for (const OutputVertex& v : builder.vertices()) {
+        u0 = std::min(u0, v.u);
+        v0 = std::min(v0, v.v);
+        u1 = std::max(u1, v.u);
+        v1 = std::max(v1, v.v);
+    }
+    EXPECT_FLOAT_EQ(u0 * float(page->get_width()), float(fish.x));
+    EXPECT_FLOAT_EQ(v0 * float(page->get_height()), float(fish.y));
+    EXPECT_FLOAT_EQ(u1 * float(page->get_width()), float(fish.x + fish.width));
+    EXPECT_FLOAT_EQ(v1 * float(page->get_height()), float(fish.y + fish.height));
+}
+
+TEST_F(FontTest, FullAtlasAtItsLargestOpensAnotherPage) {
+    // Glyphs about 200 px tall: a hundred or so fill the largest page.
+    constexpr int SIZE = 19, RASTER = 200;
+    int added = 0;
+    int last_page = 0;
+    for (char32_t c = 0x4E00; added < 200 && last_page == 0; ++c) {
+        if (!font->has_glyph(c)) continue;
+        last_page = font->get_atlas_glyph(c, false, SIZE, 0, RASTER).page;
+        ++added;
+    }
+    EXPECT_EQ(last_page, 1);
+    TextureRef full = font->get_atlas_page(SIZE, 0, RASTER, 0);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->get_width(), 2048);
+    EXPECT_EQ(full->get_height(), 2048);
+    EXPECT_LT(font->get_atlas_page(SIZE, 0, RASTER, 1)->get_width(), 2048);
 }
