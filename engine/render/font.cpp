@@ -15,6 +15,8 @@ namespace engine {
 
 namespace {
 
+// The size opened to check a face when it is loaded: the theme's default, so the check is not wasted.
+constexpr int PROBE_SIZE = 16;
 constexpr int ATLAS_PADDING = 1;
 // A page starts small and doubles as glyphs arrive (wider first, then taller) up to the largest size, after
 // which another page opens. The HUD alone uses a dozen size and outline pairs, each with its own atlas, and
@@ -111,6 +113,131 @@ bool file_readable(const std::string& path) {
     return false;
 }
 
+// Big-endian reads at any offset of an open font file; a read past the end or a failed seek reports false.
+class FontFileReader {
+public:
+    explicit FontFileReader(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
+    ~FontFileReader() {
+        if (file_) std::fclose(file_);
+    }
+    FontFileReader(const FontFileReader&) = delete;
+    FontFileReader& operator=(const FontFileReader&) = delete;
+
+    bool is_open() const { return file_ != nullptr; }
+    bool read(std::uint32_t offset, std::uint8_t* out, std::size_t size) {
+        return file_ && std::fseek(file_, long(offset), SEEK_SET) == 0 && std::fread(out, 1, size, file_) == size;
+    }
+    std::optional<std::uint32_t> u32(std::uint32_t offset) {
+        std::uint8_t b[4];
+        if (!read(offset, b, 4)) return std::nullopt;
+        return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | b[3];
+    }
+    std::optional<std::uint16_t> u16(std::uint32_t offset) {
+        std::uint8_t b[2];
+        if (!read(offset, b, 2)) return std::nullopt;
+        return std::uint16_t((b[0] << 8) | b[1]);
+    }
+
+private:
+    std::FILE* file_;
+};
+
+constexpr std::uint32_t tag(const char (&name)[5]) {
+    return (std::uint32_t(std::uint8_t(name[0])) << 24) | (std::uint32_t(std::uint8_t(name[1])) << 16) |
+           (std::uint32_t(std::uint8_t(name[2])) << 8) | std::uint32_t(std::uint8_t(name[3]));
+}
+
+// The family name of the face whose table directory starts at `face`, as FreeType reports it: the
+// typographic family (name 16) when there is one, else the family (name 1); English Windows names first,
+// then Mac Roman ones. Empty when the name table is missing or damaged.
+std::string read_family_name(FontFileReader& file, std::uint32_t face) {
+    auto tables = file.u16(face + 4);
+    if (!tables) return {};
+    std::uint32_t name_table = 0;
+    for (std::uint32_t k = 0; k < *tables; ++k) {
+        const std::uint32_t record = face + 12 + 16 * k;
+        if (file.u32(record) == tag("name")) {
+            name_table = file.u32(record + 8).value_or(0);
+            break;
+        }
+    }
+    if (name_table == 0) return {};
+    auto count = file.u16(name_table + 2);
+    auto strings = file.u16(name_table + 4);
+    if (!count || !strings) return {};
+
+    // Best record so far: lower rank wins (typographic before plain family, Windows English before Mac).
+    int best_rank = 99;
+    std::uint16_t best_length = 0, best_offset = 0;
+    bool best_utf16 = false;
+    for (std::uint32_t k = 0; k < *count; ++k) {
+        std::uint8_t r[12];
+        if (!file.read(name_table + 6 + 12 * k, r, sizeof r)) return {};
+        auto field = [&](int at) { return std::uint16_t((r[at] << 8) | r[at + 1]); };
+        const std::uint16_t platform = field(0), encoding = field(2), language = field(4), name_id = field(6);
+        if (name_id != 16 && name_id != 1) continue;
+        int rank = -1;
+        if (platform == 3 && (encoding == 1 || encoding == 10) && language == 0x0409) rank = 0;
+        if (platform == 1 && encoding == 0 && language == 0) rank = 1;
+        if (rank < 0) continue;
+        rank += name_id == 16 ? 0 : 2;
+        if (rank < best_rank) {
+            best_rank = rank;
+            best_length = field(8);
+            best_offset = field(10);
+            best_utf16 = platform == 3;
+        }
+    }
+    if (best_rank == 99 || best_length == 0) return {};
+    std::uint8_t raw[256];
+    const std::size_t length = std::min<std::size_t>(best_length, sizeof raw);
+    if (!file.read(name_table + *strings + best_offset, raw, length)) return {};
+    std::string name;
+    if (!best_utf16) {
+        // Family names are ASCII in practice; anything else in Mac Roman is not worth a table.
+        for (std::size_t k = 0; k < length; ++k) name.push_back(raw[k] < 0x80 ? char(raw[k]) : '?');
+        return name;
+    }
+    for (std::size_t k = 0; k + 1 < length; k += 2) {
+        char32_t unit = char32_t((raw[k] << 8) | raw[k + 1]);
+        if (unit >= 0xD800 && unit <= 0xDBFF && k + 3 < length) {
+            const char32_t low = char32_t((raw[k + 2] << 8) | raw[k + 3]);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                k += 2;
+            }
+        }
+        utf8_append(name, unit);
+    }
+    return name;
+}
+
+// The family name of every face of a font file, in index order, read from the name tables alone. Opening a
+// face of a CJK collection parses the whole face (millions of instructions each), where the names are a few
+// hundred bytes. Empty when the file is no font file these readers know.
+std::vector<std::string> read_face_families(const std::string& path) {
+    // Collections hold a handful of faces; a count past this is a damaged file, not a bigger collection.
+    constexpr std::uint32_t MAX_FACES = 64;
+    std::vector<std::string> families;
+    FontFileReader file(path);
+    auto kind = file.u32(0);
+    if (!kind) return families;
+    std::vector<std::uint32_t> faces;
+    if (*kind == tag("ttcf")) {
+        auto count = file.u32(8);
+        if (!count || *count > MAX_FACES) return families;
+        for (std::uint32_t k = 0; k < *count; ++k) {
+            auto face = file.u32(12 + 4 * k);
+            if (!face) return families;
+            faces.push_back(*face);
+        }
+    } else if (*kind == 0x00010000u || *kind == tag("OTTO") || *kind == tag("true")) {
+        faces.push_back(0);
+    }
+    for (std::uint32_t face : faces) families.push_back(read_family_name(file, face));
+    return families;
+}
+
 } // namespace
 
 struct Font::Instance {
@@ -157,30 +284,22 @@ int font_outline_radius(int outline_size) { return outline_size <= 0 ? 0 : (outl
 
 std::shared_ptr<Font> Font::load(const std::string& path, int face_index, const std::string& fallback_path) {
     if (!ensure_ttf()) return nullptr;
-    TTF_Font* probe = TTF_OpenFontIndex(path.c_str(), 16, face_index);
-    if (probe == nullptr) return nullptr;
-    TTF_CloseFont(probe);
     std::shared_ptr<Font> font(new Font());
     font->path_ = path;
     font->face_index_ = face_index;
+    // Opening the face tells whether it loads at all; the instance is kept for the theme's default size
+    // rather than opened a second time.
+    if (font->instance(PROBE_SIZE, 0, false)->font == nullptr) return nullptr;
     if (!fallback_path.empty() && file_readable(fallback_path)) font->fallback_path_ = fallback_path;
     return font;
 }
 
 int Font::find_face_index(const std::string& collection, std::string_view family) {
-    if (!ensure_ttf()) return -1;
+    const std::vector<std::string> families = read_face_families(collection);
     int partial = -1;
-    // Collections hold a handful of faces; opening past the last one fails, which ends the search.
-    for (int index = 0; index < 32; ++index) {
-        TTF_Font* f = TTF_OpenFontIndex(collection.c_str(), 16, index);
-        if (f == nullptr) break;
-        const char* name = TTF_FontFaceFamilyName(f);
-        std::string_view n = name ? name : "";
-        bool exact = n == family;
-        bool contains = n.find(family) != std::string_view::npos;
-        TTF_CloseFont(f);
-        if (exact) return index;
-        if (contains && partial < 0) partial = index;
+    for (std::size_t index = 0; index < families.size(); ++index) {
+        if (families[index] == family) return int(index);
+        if (partial < 0 && families[index].find(family) != std::string::npos) partial = int(index);
     }
     return partial;
 }
@@ -235,7 +354,7 @@ Font::Instance* Font::instance(int size, int outline, bool fallback) const {
 }
 
 std::string Font::get_family_name() const {
-    Instance* inst = instance(16, 0, false);
+    Instance* inst = instance(PROBE_SIZE, 0, false);
     const char* name = inst->font ? TTF_FontFaceFamilyName(inst->font) : nullptr;
     return name ? name : "";
 }
@@ -258,8 +377,8 @@ double Font::get_line_height(int size) const {
 }
 
 bool Font::has_glyph(char32_t code_point) const {
-    if (instance(16, 0, false)->glyph(code_point).provided) return true;
-    return !fallback_path_.empty() && instance(16, 0, true)->glyph(code_point).provided;
+    if (instance(PROBE_SIZE, 0, false)->glyph(code_point).provided) return true;
+    return !fallback_path_.empty() && instance(PROBE_SIZE, 0, true)->glyph(code_point).provided;
 }
 
 double Font::glyph_advance(char32_t c, bool fallback, int size) const {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -33,6 +35,53 @@ TEST_F(FontTest, DefaultFaceIsTheSimplifiedChineseOneOfTheCollection) {
     EXPECT_EQ(font->get_family_name(), "Noto Sans CJK SC");
     EXPECT_EQ(Font::find_face_index(font->get_path(), "Noto Sans CJK SC"), font->get_face_index());
     EXPECT_NE(font->get_face_index(), 0); // face 0 is the Japanese one
+}
+
+TEST_F(FontTest, FaceFoundByNameIsTheFaceFreeTypeNamesSo) {
+    // The collection's names are read without opening its faces; opening the face found must agree.
+    for (std::string_view family : {"Noto Sans CJK JP", "Noto Sans CJK KR", "Noto Sans CJK SC", "Noto Sans CJK TC"}) {
+        int index = Font::find_face_index(font->get_path(), family);
+        ASSERT_GE(index, 0) << family;
+        auto face = Font::load(font->get_path(), index);
+        ASSERT_NE(face, nullptr) << family;
+        EXPECT_EQ(face->get_family_name(), family);
+    }
+    EXPECT_EQ(Font::find_face_index(font->get_path(), "Noto Sans CJK XX"), -1);
+    // A single-face font is face 0 of itself.
+    const std::string plain = std::string(VELMORA_DATA_ROOT) + "/assets/fonts/DejaVuSans-Bold.ttf";
+    EXPECT_EQ(Font::find_face_index(plain, "DejaVu Sans"), 0);
+}
+
+TEST_F(FontTest, DamagedOrForeignFilesHoldNoFace) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velmora-font-test";
+    std::filesystem::create_directories(dir);
+    auto u32 = [](std::uint32_t v) {
+        return std::string{char(v >> 24), char((v >> 16) & 0xFF), char((v >> 8) & 0xFF), char(v & 0xFF)};
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+            {"empty", ""},
+            {"not a font", "\x89PNG\r\n\x1A\n rest of a picture"},
+            {"collection cut after its header", "ttcf" + u32(0x00010000) + u32(3)},
+            {"collection claiming a million faces", "ttcf" + u32(0x00010000) + u32(1000000) + u32(16)},
+            {"face directory past the end", "ttcf" + u32(0x00010000) + u32(1) + u32(0x7FFFFFF0)},
+            {"name table past the end", u32(0x00010000) + std::string("\x00\x01\x00\x00\x00\x00\x00\x00", 8) + "name" +
+                                                u32(0) + u32(0x7FFFFFF0) + u32(64)},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path file = dir / (std::string(c.name) + ".ttc");
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        std::fclose(f);
+        EXPECT_EQ(Font::find_face_index(file.string(), "Noto Sans CJK SC"), -1) << c.name;
+        EXPECT_EQ(Font::load(file.string(), 0), nullptr) << c.name;
+    }
+    EXPECT_EQ(Font::find_face_index((dir / "missing.ttc").string(), "Noto Sans CJK SC"), -1);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(FontTest, MetricsAreInCanvasUnitsAndScaleWithSize) {
