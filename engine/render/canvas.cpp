@@ -1,3 +1,13 @@
+// Sections, in this order here and in the header:
+//   Tessellation helpers  (file-internal) the emitter that fills a list's vertex cache, ear clipping, the
+//                         clipping of repeated textures into cells, a mesh's texel size
+//   Recording             the canvas's life and working buffers, the draw transform, commands
+//   Strokes               lines, polylines and arcs: mitred or bevelled joins, optional feather
+//   Shapes                discs, rects, filled polygons, triangles coloured per vertex
+//   Textures              textured polygons (repeat cut into cells), texture rects and regions, meshes
+//   Text                  strings and their outlines as quads from the font's glyph atlases
+//   Style boxes           a command marking the box, then the box's own drawing
+
 #include "engine/render/canvas.h"
 
 #include <algorithm>
@@ -10,6 +20,8 @@
 #include "engine/render/style_box.h"
 
 namespace engine {
+
+// --- Tessellation helpers ------------------------------------------------------------------------------------
 
 namespace {
 
@@ -206,6 +218,8 @@ float mesh_texel_size(const Mesh& mesh, const Texture& texture) {
 }
 
 } // namespace
+
+// --- Recording -----------------------------------------------------------------------------------------------
 
 // Where one segment of a stroke ends and the next begins, for one half width. Mitred joins share one edge;
 // a bevelled join keeps the inner corner shared and has two outer corners with a wedge between them.
@@ -477,6 +491,8 @@ void Canvas::draw_arc(Vector2 center, double radius, double start_angle, double 
     }
     end_command();
 }
+
+// --- Shapes --------------------------------------------------------------------------------------------------
 
 void Canvas::draw_circle(Vector2 center, double radius, Color color, bool antialiased) {
     DrawCommand& command = begin_command(DrawCommandKind::Circle, color);
@@ -838,6 +854,8 @@ void Canvas::draw_string_outline(const Font& font, Vector2 baseline, std::string
     if (outline_size <= 0) return;
     text_command(font, baseline, text, align, max_width, font_size, outline_size, color);
 }
+
+// --- Style boxes ---------------------------------------------------------------------------------------------
 
 void Canvas::draw_style_box(const StyleBox& style, const Rect2& rect) {
     DrawCommand& command = begin_command(DrawCommandKind::StyleBox, colors::WHITE);
