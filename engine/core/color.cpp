@@ -1,7 +1,6 @@
 #include "engine/core/color.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace engine {
 
@@ -34,12 +33,6 @@ Color Color::blend(const Color& over) const {
     if (out_a <= 0.0f) return Color{0, 0, 0, 0};
     auto mix = [&](float under_c, float over_c) { return (over_c * over.a + under_c * a * (1.0f - over.a)) / out_a; };
     return Color{mix(r, over.r), mix(g, over.g), mix(b, over.b), out_a};
-}
-
-std::uint8_t Color::to_byte(float channel) {
-    if (!(channel > 0.0f)) return 0; // NaN and negatives
-    if (channel >= 1.0f) return 255;
-    return static_cast<std::uint8_t>(std::lround(channel * 255.0f));
 }
 
 std::uint32_t Color::to_rgba32() const {

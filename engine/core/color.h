@@ -40,8 +40,13 @@ struct Color {
     // Source-over compositing of `over` on this colour.
     Color blend(const Color& over) const;
 
-    // 8-bit channel, clamped to 0..255 and rounded.
-    static std::uint8_t to_byte(float channel);
+    // 8-bit channel, clamped to 0..255 and rounded (halves up). Every vertex goes through it on every
+    // frame, so it stays inline and free of library calls.
+    static constexpr std::uint8_t to_byte(float channel) {
+        if (!(channel > 0.0f)) return 0; // NaN and negatives
+        if (channel >= 1.0f) return 255;
+        return static_cast<std::uint8_t>(channel * 255.0f + 0.5f);
+    }
     std::uint32_t to_rgba32() const;
     bool exceeds_one() const { return r > 1.0f || g > 1.0f || b > 1.0f; }
 };

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <random>
 
+#include "engine/core/math.h"
+
 #if defined(__linux__)
 #include <sys/random.h>
 #endif
@@ -75,7 +77,7 @@ double RandomNumberGenerator::randfn(double mean, double deviation) {
     double u1 = randf();
     double u2 = randf();
     if (u1 <= 0.0) u1 = 1e-300;
-    return mean + deviation * std::sqrt(-2.0 * std::log(u1)) * std::cos(2.0 * 3.14159265358979323846 * u2);
+    return mean + deviation * std::sqrt(-2.0 * std::log(u1)) * std::cos(TAU * u2);
 }
 
 std::vector<std::uint8_t> secure_random_bytes(std::size_t count) {

@@ -1,19 +1,30 @@
+// Sections, in this order here and in the header:
+//   Tessellation helpers  (file-internal) the emitter that fills a list's vertex cache, ear clipping, the
+//                         clipping of repeated textures into cells, a mesh's texel size
+//   Recording             the canvas's life and working buffers, the draw transform, commands
+//   Strokes               lines, polylines and arcs: mitred or bevelled joins, optional feather
+//   Shapes                discs, rects, filled polygons, triangles coloured per vertex
+//   Textures              textured polygons (repeat cut into cells), texture rects and regions, meshes
+//   Text                  strings and their outlines as quads from the font's glyph atlases
+//   Style boxes           a command marking the box, then the box's own drawing
+
 #include "engine/render/canvas.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/render/style_box.h"
 
 namespace engine {
 
+// --- Tessellation helpers ------------------------------------------------------------------------------------
+
 namespace {
 
-constexpr double TAU = 2.0 * std::numbers::pi;
 // Past this ratio of miter length to half width (a turn sharper than about 120 degrees) a join is bevelled,
 // so a hairpin does not throw a spike far beyond the line.
 constexpr double MITER_LIMIT = 2.0;
@@ -36,18 +47,23 @@ public:
             const Transform2D& transform)
         : vertices_(vertices), indices_(indices), batches_(batches), transform_(transform) {}
 
-    void use(const TextureRef& texture, TextureFilter filter = TextureFilter::Inherit, float texel_size = 0.0f) {
+    void use(const TextureRef& texture, TextureFilter filter = TextureFilter::Inherit, float texel_size = 0.0f,
+             UvUnits uv_units = UvUnits::Normalized) {
         if (!batches_.empty()) {
             DrawBatch& last = batches_.back();
             bool same_scale =
                     last.texel_size == texel_size || (last.texel_size > 0.0f && texel_size > 0.0f &&
                                                       std::fabs(std::log2(double(last.texel_size) / texel_size)) < 0.5);
-            if (!last.mesh && last.texture == texture && last.filter == filter && (!texture || same_scale)) return;
+            if (!last.mesh && last.texture == texture && last.filter == filter && last.uv_units == uv_units &&
+                (!texture || same_scale)) {
+                return;
+            }
         }
         DrawBatch batch;
         batch.texture = texture;
         batch.filter = filter;
         batch.texel_size = texel_size;
+        batch.uv_units = uv_units;
         batch.first_index = std::uint32_t(indices_.size());
         batch.first_vertex = std::uint32_t(vertices_.size());
         batches_.push_back(std::move(batch));
@@ -177,7 +193,33 @@ int clip_polygon(const ClipVertex* in, int count, ClipVertex* out, int axis, dou
     return written;
 }
 
+// Mesh units per texel over the whole of a textured mesh (0 when it has no area or no UVs), so replay can
+// pick the mip level nearest the drawn scale. Summed over every triangle rather than taken from the first,
+// so one sliver at a ribbon's end does not decide for the whole band.
+float mesh_texel_size(const Mesh& mesh, const Texture& texture) {
+    const std::size_t count = std::min(mesh.positions.size(), mesh.uvs.size());
+    const std::size_t corners =
+            mesh.indices.empty() ? count - count % 3 : mesh.indices.size() - mesh.indices.size() % 3;
+    double area = 0.0, uv_area = 0.0;
+    for (std::size_t k = 0; k < corners; k += 3) {
+        std::size_t a = k, b = k + 1, c = k + 2;
+        if (!mesh.indices.empty()) {
+            a = mesh.indices[k];
+            b = mesh.indices[k + 1];
+            c = mesh.indices[k + 2];
+            if (a >= count || b >= count || c >= count) continue;
+        }
+        area += std::fabs(triangle_area2(mesh.positions[a], mesh.positions[b], mesh.positions[c]));
+        uv_area += std::fabs(triangle_area2(mesh.uvs[a], mesh.uvs[b], mesh.uvs[c]));
+    }
+    uv_area *= double(std::max(1, texture.get_width())) * double(std::max(1, texture.get_height()));
+    if (!(area > 0.0) || !(uv_area > 0.0) || !std::isfinite(area / uv_area)) return 0.0f;
+    return float(std::sqrt(area / uv_area));
+}
+
 } // namespace
+
+// --- Recording -----------------------------------------------------------------------------------------------
 
 // Where one segment of a stroke ends and the next begins, for one half width. Mitred joins share one edge;
 // a bevelled join keeps the inner corner shared and has two outer corners with a wedge between them.
@@ -449,6 +491,8 @@ void Canvas::draw_arc(Vector2 center, double radius, double start_angle, double 
     }
     end_command();
 }
+
+// --- Shapes --------------------------------------------------------------------------------------------------
 
 void Canvas::draw_circle(Vector2 center, double radius, Color color, bool antialiased) {
     DrawCommand& command = begin_command(DrawCommandKind::Circle, color);
@@ -730,6 +774,7 @@ void Canvas::draw_mesh(const std::shared_ptr<const Mesh>& mesh, const TextureRef
     batch.mesh = mesh;
     batch.mesh_transform = transform_;
     batch.mesh_modulate = modulate;
+    if (texture) batch.texel_size = mesh_texel_size(*mesh, *texture);
     batch.first_index = std::uint32_t(list_.indices_.size());
     batch.first_vertex = std::uint32_t(list_.vertices_.size());
     list_.batches_.push_back(std::move(batch));
@@ -783,11 +828,10 @@ void Canvas::text_command(const Font& font, Vector2 baseline, std::string_view t
             TextureRef page = font.get_atlas_page(font_size, outline_size, raster, ag.page);
             if (!page) continue;
             // Glyphs are rasterised for the scale they are drawn at, so text needs no mip levels of its atlas.
-            e.use(page, TextureFilter::Linear, 0.0f);
-            double pw = page->size().x, ph = page->size().y;
+            e.use(page, TextureFilter::Linear, 0.0f, UvUnits::Texels);
             Vector2 q0{x + g.x + ag.left * k, y - ag.top * k};
             Vector2 q2 = q0 + Vector2{ag.width * k, ag.height * k};
-            Vector2 t0{ag.x / pw, ag.y / ph}, t2{(ag.x + ag.width) / pw, (ag.y + ag.height) / ph};
+            Vector2 t0{double(ag.x), double(ag.y)}, t2{double(ag.x + ag.width), double(ag.y + ag.height)};
             std::uint32_t a = e.vertex(q0, color, t0), b = e.vertex({q2.x, q0.y}, color, {t2.x, t0.y}),
                           c = e.vertex(q2, color, t2), d = e.vertex({q0.x, q2.y}, color, {t0.x, t2.y});
             e.triangle(a, b, c);
@@ -810,6 +854,8 @@ void Canvas::draw_string_outline(const Font& font, Vector2 baseline, std::string
     if (outline_size <= 0) return;
     text_command(font, baseline, text, align, max_width, font_size, outline_size, color);
 }
+
+// --- Style boxes ---------------------------------------------------------------------------------------------
 
 void Canvas::draw_style_box(const StyleBox& style, const Rect2& rect) {
     DrawCommand& command = begin_command(DrawCommandKind::StyleBox, colors::WHITE);

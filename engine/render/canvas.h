@@ -25,6 +25,7 @@ struct CanvasScratch;
 
 class Canvas {
 public:
+    // Recording
     Canvas(DrawList& list, const RecordContext& context);
     ~Canvas();
     Canvas(const Canvas&) = delete;
@@ -38,17 +39,22 @@ public:
     void draw_set_transform_matrix(const Transform2D& matrix);
     const Transform2D& get_draw_transform() const { return transform_; }
 
+    // Strokes
     void draw_line(Vector2 from, Vector2 to, Color color, double width = 1.0, bool antialiased = false);
     void draw_polyline(std::span<const Vector2> points, Color color, double width = 1.0, bool antialiased = false);
     // point_count points from start to end angle; 0..2 pi closes into a ring.
     void draw_arc(Vector2 center, double radius, double start_angle, double end_angle, int point_count, Color color,
                   double width = 1.0, bool antialiased = false);
+
+    // Shapes
     void draw_circle(Vector2 center, double radius, Color color, bool antialiased = false);
     void draw_rect(const Rect2& rect, Color color, bool filled = true, double width = 1.0);
     void draw_colored_polygon(std::span<const Vector2> points, Color color);
     // Triangles with a colour per vertex (shadows and feathers of style boxes); indices empty: consecutive.
     void draw_colored_triangles(std::span<const Vector2> points, std::span<const Color> colors,
                                 std::span<const std::uint32_t> indices = {});
+
+    // Textures
     void draw_polygon(std::span<const Vector2> points, std::span<const Vector2> uvs, const TextureRef& texture,
                       Color modulate = colors::WHITE);
     void draw_texture(const TextureRef& texture, Vector2 position, Color modulate = colors::WHITE);
@@ -58,6 +64,8 @@ public:
     void draw_texture_rect_region(const TextureRef& texture, const Rect2& rect, const Rect2& source_px,
                                   Color modulate = colors::WHITE);
     void draw_mesh(const std::shared_ptr<const Mesh>& mesh, const TextureRef& texture, Color modulate = colors::WHITE);
+
+    // Text
     // `baseline` is the left end of the first line's baseline. With max_width > 0 lines are aligned within
     // it and glyphs past it are cut.
     void draw_string(const Font& font, Vector2 baseline, std::string_view text,
@@ -65,17 +73,23 @@ public:
                      Color color = colors::WHITE);
     void draw_string_outline(const Font& font, Vector2 baseline, std::string_view text, HorizontalAlignment align,
                              double max_width, int font_size, int outline_size, Color color);
+
+    // Style boxes
     void draw_style_box(const StyleBox& style, const Rect2& rect);
 
 private:
+    // Recording
     DrawCommand& begin_command(DrawCommandKind kind, Color color);
     void end_command();
     std::uint32_t store_points(std::span<const Vector2> points);
     // Screen px per local unit of the draw transform's space, averaged over its axes.
     double screen_scale() const;
+    // Strokes
     void stroke(std::span<const Vector2> points, Color color, double width, bool antialiased);
+    // Textures
     void textured_polygon(std::span<const Vector2> points, std::span<const Vector2> uvs, const TextureRef& texture,
                           Color modulate, bool repeat);
+    // Text
     void text_command(const Font& font, Vector2 baseline, std::string_view text, HorizontalAlignment align,
                       double max_width, int font_size, int outline_size, Color color);
 

@@ -25,6 +25,9 @@ struct Mesh;
 enum class TextureFilter { Inherit, Nearest, Linear };
 enum class TextureRepeat { Inherit, Enabled, Disabled };
 enum class BlendMode { Mix, Add };
+// Glyph atlases grow while text recorded earlier still samples them, so text UVs are atlas pixels, turned
+// into 0..1 at replay by the page's size then.
+enum class UvUnits { Normalized, Texels };
 
 // What the owning item's state says at the moment of recording.
 struct RecordContext {
@@ -98,8 +101,10 @@ struct DrawBatch {
     std::uint32_t index_count = 0;
     std::uint32_t first_vertex = 0; // a batch's vertices are contiguous: all made while it was the last one
     std::uint32_t vertex_count = 0;
-    // Local units per texel along the drawn picture, so replay can pick the mip level nearest the drawn scale.
+    // Local units per texel along the drawn picture (mesh units for a mesh batch), so replay can pick the mip
+    // level nearest the drawn scale.
     float texel_size = 0.0f;
+    UvUnits uv_units = UvUnits::Normalized;
     std::shared_ptr<const Mesh> mesh;
     Transform2D mesh_transform;
     Color mesh_modulate;

@@ -6,52 +6,103 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
+#include "engine/core/strings.h"
 #include "engine/render/data_root.h"
 
 namespace engine {
 
 namespace {
 
+// The size opened to check a face when it is loaded: the theme's default, so the check is not wasted.
+constexpr int PROBE_SIZE = 16;
 constexpr int ATLAS_PADDING = 1;
+// A page starts small and doubles as glyphs arrive (wider first, then taller) up to the largest size, after
+// which another page opens. The HUD alone uses a dozen size and outline pairs, each with its own atlas, and
+// a title of a few large glyphs needs a corner of what a full page would hold.
+constexpr int ATLAS_FIRST_PAGE = 256;
+constexpr int ATLAS_LARGEST_PAGE = 2048;
 
-// About sixteen glyphs a row: small sizes get small pages, since the HUD alone uses a dozen size and outline
-// pairs and each has its own atlas.
-int atlas_page_size(int raster_size) {
-    int size = 256;
-    while (size < raster_size * 16 && size < 2048) size *= 2;
-    return size;
-}
+struct AtlasShelf {
+    int y = 0;
+    int height = 0; // padding below included
+    int x = 0;      // first free column
+};
+
+// One page of an atlas, packed in shelves: rows of glyphs left to right, each row as tall as the glyph that
+// opened it. A glyph keeps its pixel position when the page grows, so text recorded earlier, whose UVs are
+// atlas pixels, still finds it.
+struct AtlasPage {
+    std::shared_ptr<Texture> texture;
+    std::vector<AtlasShelf> shelves;
+    int bottom = ATLAS_PADDING; // first row below the shelves
+
+    struct Spot {
+        int x = 0;
+        int y = 0;
+    };
+
+    static AtlasPage make(int w, int h) {
+        int size = ATLAS_FIRST_PAGE;
+        while (size < ATLAS_LARGEST_PAGE && size < std::max(w, h) + 2 * ATLAS_PADDING) size *= 2;
+        AtlasPage page;
+        page.texture = Texture::from_pixels(std::max(size, w + 2 * ATLAS_PADDING),
+                                            std::max(size, h + 2 * ATLAS_PADDING), {}, "font-atlas");
+        return page;
+    }
+
+    // Where a w x h glyph goes, growing the page when it is full; nullopt once it is full at its largest.
+    std::optional<Spot> place(int w, int h) {
+        const int need_w = w + ATLAS_PADDING, need_h = h + ATLAS_PADDING;
+        while (true) {
+            const int width = texture->get_width(), height = texture->get_height();
+            // The least tall shelf with room, so small marks do not fill the rows tall glyphs need.
+            AtlasShelf* best = nullptr;
+            for (AtlasShelf& shelf : shelves) {
+                if (shelf.height >= need_h && shelf.x + need_w <= width && (!best || shelf.height < best->height)) {
+                    best = &shelf;
+                }
+            }
+            if (best == nullptr && bottom + need_h <= height && ATLAS_PADDING + need_w <= width) {
+                best = &shelves.emplace_back(AtlasShelf{bottom, need_h, ATLAS_PADDING});
+                bottom += need_h;
+            }
+            if (best != nullptr) {
+                Spot spot{best->x, best->y};
+                best->x += need_w;
+                return spot;
+            }
+            if (!grow()) return std::nullopt;
+        }
+    }
+
+    bool grow() {
+        TexturePixels& pixels = *texture->shared_pixels();
+        int width = pixels.width, height = pixels.height;
+        if (width <= height && width < ATLAS_LARGEST_PAGE) {
+            width *= 2;
+        } else if (height < ATLAS_LARGEST_PAGE) {
+            height *= 2;
+        } else {
+            return false;
+        }
+        std::vector<std::uint8_t> grown(std::size_t(width) * height * 4, 0);
+        for (int y = 0; y < pixels.height; ++y) {
+            auto row = pixels.rgba.begin() + std::ptrdiff_t(std::size_t(y) * pixels.width * 4);
+            std::copy(row, row + pixels.width * 4, grown.begin() + std::ptrdiff_t(std::size_t(y) * width * 4));
+        }
+        pixels.rgba = std::move(grown);
+        pixels.width = width;
+        pixels.height = height;
+        ++pixels.version;
+        return true;
+    }
+};
 
 bool ensure_ttf() {
     if (TTF_WasInit() > 0) return true;
     return TTF_Init() == 0;
-}
-
-// One code point per call; a malformed sequence gives U+FFFD and moves one byte on.
-char32_t next_code_point(std::string_view text, std::size_t& offset) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char c = byte(offset);
-    if (c < 0x80) {
-        ++offset;
-        return c;
-    }
-    int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0 || offset + std::size_t(extra) >= text.size()) {
-        ++offset;
-        return 0xFFFD;
-    }
-    char32_t cp = c & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        unsigned char cc = byte(offset + std::size_t(k));
-        if ((cc & 0xC0) != 0x80) {
-            ++offset;
-            return 0xFFFD;
-        }
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    offset += std::size_t(extra) + 1;
-    return cp;
 }
 
 bool file_readable(const std::string& path) {
@@ -60,6 +111,131 @@ bool file_readable(const std::string& path) {
         return true;
     }
     return false;
+}
+
+// Big-endian reads at any offset of an open font file; a read past the end or a failed seek reports false.
+class FontFileReader {
+public:
+    explicit FontFileReader(const std::string& path) : file_(std::fopen(path.c_str(), "rb")) {}
+    ~FontFileReader() {
+        if (file_) std::fclose(file_);
+    }
+    FontFileReader(const FontFileReader&) = delete;
+    FontFileReader& operator=(const FontFileReader&) = delete;
+
+    bool is_open() const { return file_ != nullptr; }
+    bool read(std::uint32_t offset, std::uint8_t* out, std::size_t size) {
+        return file_ && std::fseek(file_, long(offset), SEEK_SET) == 0 && std::fread(out, 1, size, file_) == size;
+    }
+    std::optional<std::uint32_t> u32(std::uint32_t offset) {
+        std::uint8_t b[4];
+        if (!read(offset, b, 4)) return std::nullopt;
+        return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | b[3];
+    }
+    std::optional<std::uint16_t> u16(std::uint32_t offset) {
+        std::uint8_t b[2];
+        if (!read(offset, b, 2)) return std::nullopt;
+        return std::uint16_t((b[0] << 8) | b[1]);
+    }
+
+private:
+    std::FILE* file_;
+};
+
+constexpr std::uint32_t tag(const char (&name)[5]) {
+    return (std::uint32_t(std::uint8_t(name[0])) << 24) | (std::uint32_t(std::uint8_t(name[1])) << 16) |
+           (std::uint32_t(std::uint8_t(name[2])) << 8) | std::uint32_t(std::uint8_t(name[3]));
+}
+
+// The family name of the face whose table directory starts at `face`, as FreeType reports it: the
+// typographic family (name 16) when there is one, else the family (name 1); English Windows names first,
+// then Mac Roman ones. Empty when the name table is missing or damaged.
+std::string read_family_name(FontFileReader& file, std::uint32_t face) {
+    auto tables = file.u16(face + 4);
+    if (!tables) return {};
+    std::uint32_t name_table = 0;
+    for (std::uint32_t k = 0; k < *tables; ++k) {
+        const std::uint32_t record = face + 12 + 16 * k;
+        if (file.u32(record) == tag("name")) {
+            name_table = file.u32(record + 8).value_or(0);
+            break;
+        }
+    }
+    if (name_table == 0) return {};
+    auto count = file.u16(name_table + 2);
+    auto strings = file.u16(name_table + 4);
+    if (!count || !strings) return {};
+
+    // Best record so far: lower rank wins (typographic before plain family, Windows English before Mac).
+    int best_rank = 99;
+    std::uint16_t best_length = 0, best_offset = 0;
+    bool best_utf16 = false;
+    for (std::uint32_t k = 0; k < *count; ++k) {
+        std::uint8_t r[12];
+        if (!file.read(name_table + 6 + 12 * k, r, sizeof r)) return {};
+        auto field = [&](int at) { return std::uint16_t((r[at] << 8) | r[at + 1]); };
+        const std::uint16_t platform = field(0), encoding = field(2), language = field(4), name_id = field(6);
+        if (name_id != 16 && name_id != 1) continue;
+        int rank = -1;
+        if (platform == 3 && (encoding == 1 || encoding == 10) && language == 0x0409) rank = 0;
+        if (platform == 1 && encoding == 0 && language == 0) rank = 1;
+        if (rank < 0) continue;
+        rank += name_id == 16 ? 0 : 2;
+        if (rank < best_rank) {
+            best_rank = rank;
+            best_length = field(8);
+            best_offset = field(10);
+            best_utf16 = platform == 3;
+        }
+    }
+    if (best_rank == 99 || best_length == 0) return {};
+    std::uint8_t raw[256];
+    const std::size_t length = std::min<std::size_t>(best_length, sizeof raw);
+    if (!file.read(name_table + *strings + best_offset, raw, length)) return {};
+    std::string name;
+    if (!best_utf16) {
+        // Family names are ASCII in practice; anything else in Mac Roman is not worth a table.
+        for (std::size_t k = 0; k < length; ++k) name.push_back(raw[k] < 0x80 ? char(raw[k]) : '?');
+        return name;
+    }
+    for (std::size_t k = 0; k + 1 < length; k += 2) {
+        char32_t unit = char32_t((raw[k] << 8) | raw[k + 1]);
+        if (unit >= 0xD800 && unit <= 0xDBFF && k + 3 < length) {
+            const char32_t low = char32_t((raw[k + 2] << 8) | raw[k + 3]);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                k += 2;
+            }
+        }
+        utf8_append(name, unit);
+    }
+    return name;
+}
+
+// The family name of every face of a font file, in index order, read from the name tables alone. Opening a
+// face of a CJK collection parses the whole face (millions of instructions each), where the names are a few
+// hundred bytes. Empty when the file is no font file these readers know.
+std::vector<std::string> read_face_families(const std::string& path) {
+    // Collections hold a handful of faces; a count past this is a damaged file, not a bigger collection.
+    constexpr std::uint32_t MAX_FACES = 64;
+    std::vector<std::string> families;
+    FontFileReader file(path);
+    auto kind = file.u32(0);
+    if (!kind) return families;
+    std::vector<std::uint32_t> faces;
+    if (*kind == tag("ttcf")) {
+        auto count = file.u32(8);
+        if (!count || *count > MAX_FACES) return families;
+        for (std::uint32_t k = 0; k < *count; ++k) {
+            auto face = file.u32(12 + 4 * k);
+            if (!face) return families;
+            faces.push_back(*face);
+        }
+    } else if (*kind == 0x00010000u || *kind == tag("OTTO") || *kind == tag("true")) {
+        faces.push_back(0);
+    }
+    for (std::uint32_t face : faces) families.push_back(read_family_name(file, face));
+    return families;
 }
 
 } // namespace
@@ -100,41 +276,30 @@ struct Font::Instance {
 };
 
 struct Font::Atlas {
-    std::vector<std::shared_ptr<Texture>> pages;
+    std::vector<AtlasPage> pages;
     std::unordered_map<std::uint64_t, AtlasGlyph> glyphs;
-    int shelf_x = 0;
-    int shelf_y = 0;
-    int shelf_height = 0;
 };
 
 int font_outline_radius(int outline_size) { return outline_size <= 0 ? 0 : (outline_size + 1) / 2; }
 
 std::shared_ptr<Font> Font::load(const std::string& path, int face_index, const std::string& fallback_path) {
     if (!ensure_ttf()) return nullptr;
-    TTF_Font* probe = TTF_OpenFontIndex(path.c_str(), 16, face_index);
-    if (probe == nullptr) return nullptr;
-    TTF_CloseFont(probe);
     std::shared_ptr<Font> font(new Font());
     font->path_ = path;
     font->face_index_ = face_index;
+    // Opening the face tells whether it loads at all; the instance is kept for the theme's default size
+    // rather than opened a second time.
+    if (font->instance(PROBE_SIZE, 0, false)->font == nullptr) return nullptr;
     if (!fallback_path.empty() && file_readable(fallback_path)) font->fallback_path_ = fallback_path;
     return font;
 }
 
 int Font::find_face_index(const std::string& collection, std::string_view family) {
-    if (!ensure_ttf()) return -1;
+    const std::vector<std::string> families = read_face_families(collection);
     int partial = -1;
-    // Collections hold a handful of faces; opening past the last one fails, which ends the search.
-    for (int index = 0; index < 32; ++index) {
-        TTF_Font* f = TTF_OpenFontIndex(collection.c_str(), 16, index);
-        if (f == nullptr) break;
-        const char* name = TTF_FontFaceFamilyName(f);
-        std::string_view n = name ? name : "";
-        bool exact = n == family;
-        bool contains = n.find(family) != std::string_view::npos;
-        TTF_CloseFont(f);
-        if (exact) return index;
-        if (contains && partial < 0) partial = index;
+    for (std::size_t index = 0; index < families.size(); ++index) {
+        if (families[index] == family) return int(index);
+        if (partial < 0 && families[index].find(family) != std::string::npos) partial = int(index);
     }
     return partial;
 }
@@ -189,7 +354,7 @@ Font::Instance* Font::instance(int size, int outline, bool fallback) const {
 }
 
 std::string Font::get_family_name() const {
-    Instance* inst = instance(16, 0, false);
+    Instance* inst = instance(PROBE_SIZE, 0, false);
     const char* name = inst->font ? TTF_FontFaceFamilyName(inst->font) : nullptr;
     return name ? name : "";
 }
@@ -212,8 +377,8 @@ double Font::get_line_height(int size) const {
 }
 
 bool Font::has_glyph(char32_t code_point) const {
-    if (instance(16, 0, false)->glyph(code_point).provided) return true;
-    return !fallback_path_.empty() && instance(16, 0, true)->glyph(code_point).provided;
+    if (instance(PROBE_SIZE, 0, false)->glyph(code_point).provided) return true;
+    return !fallback_path_.empty() && instance(PROBE_SIZE, 0, true)->glyph(code_point).provided;
 }
 
 double Font::glyph_advance(char32_t c, bool fallback, int size) const {
@@ -229,7 +394,9 @@ void Font::layout_line(std::string_view line, int size, std::vector<GlyphPlaceme
     bool previous_fallback = false;
     std::size_t offset = 0;
     while (offset < line.size()) {
-        char32_t c = next_code_point(line, offset);
+        const Utf8Decoded decoded = utf8_decode(line, offset);
+        offset += decoded.length;
+        const char32_t c = decoded.code_point;
         if (c == '\r' || c == '\n') continue;
         const Instance::Glyph* g = &main->glyph(c);
         bool use_fallback = false;
@@ -315,39 +482,29 @@ const AtlasGlyph& Font::get_atlas_glyph(char32_t code_point, bool fallback, int 
         }
     }
     if (x1 >= 0) {
-        int w = x1 - x0 + 1, h = y1 - y0 + 1;
-        int page_w = std::max(atlas_page_size(raster_size), w + 2 * ATLAS_PADDING);
-        int page_h = std::max(atlas_page_size(raster_size), h + 2 * ATLAS_PADDING);
-        if (a.pages.empty() || a.shelf_x + w + ATLAS_PADDING > a.pages.back()->get_width()) {
-            a.shelf_x = ATLAS_PADDING;
-            a.shelf_y += a.shelf_height;
-            a.shelf_height = 0;
+        const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+        std::optional<AtlasPage::Spot> spot;
+        if (!a.pages.empty()) spot = a.pages.back().place(w, h);
+        // A fresh page is made large enough for the glyph, so it always takes it.
+        if (!spot) {
+            a.pages.push_back(AtlasPage::make(w, h));
+            spot = a.pages.back().place(w, h);
         }
-        if (a.pages.empty() || a.shelf_y + h + ATLAS_PADDING > a.pages.back()->get_height() ||
-            w + 2 * ATLAS_PADDING > a.pages.back()->get_width()) {
-            // Pages never grow once made: cached text quads hold normalised coordinates into them.
-            a.pages.push_back(Texture::from_pixels(page_w, page_h, {}, "font-atlas"));
-            a.shelf_x = ATLAS_PADDING;
-            a.shelf_y = ATLAS_PADDING;
-            a.shelf_height = 0;
-        }
-        TexturePixels& page = *a.pages.back()->shared_pixels();
+        TexturePixels& page = *a.pages.back().texture->shared_pixels();
         for (int y = 0; y < h; ++y) {
             const auto* src = static_cast<const std::uint8_t*>(surface->pixels) + std::size_t(y0 + y) * surface->pitch +
                               std::size_t(x0) * 4;
-            std::uint8_t* dst = &page.rgba[(std::size_t(a.shelf_y + y) * page.width + a.shelf_x) * 4];
+            std::uint8_t* dst = &page.rgba[(std::size_t(spot->y + y) * page.width + spot->x) * 4];
             std::copy(src, src + std::size_t(w) * 4, dst);
         }
         ++page.version;
         glyph.page = int(a.pages.size()) - 1;
-        glyph.x = a.shelf_x;
-        glyph.y = a.shelf_y;
+        glyph.x = spot->x;
+        glyph.y = spot->y;
         glyph.width = w;
         glyph.height = h;
         glyph.left = x0 - pen_x;
         glyph.top = baseline_y - y0;
-        a.shelf_x += w + ATLAS_PADDING;
-        a.shelf_height = std::max(a.shelf_height, h + ATLAS_PADDING);
     }
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
@@ -357,7 +514,7 @@ const AtlasGlyph& Font::get_atlas_glyph(char32_t code_point, bool fallback, int 
 TextureRef Font::get_atlas_page(int size, int outline, int raster_size, int page) const {
     Atlas& a = atlas(size, outline, raster_size);
     if (page < 0 || page >= int(a.pages.size())) return nullptr;
-    return a.pages[std::size_t(page)];
+    return a.pages[std::size_t(page)].texture;
 }
 
 } // namespace engine

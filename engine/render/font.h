@@ -51,7 +51,8 @@ public:
     // Noto Sans CJK SC (from <data>/assets/fonts, else the system fonts) with DejaVu Sans as fallback;
     // null when neither is installed.
     static std::shared_ptr<Font> load_default(const std::string& data_root = "");
-    // The index of the face of `collection` whose family name contains `family` (e.g. "SC"); -1 if none.
+    // The index of the face of `collection` whose family name is `family`, else the first that contains it;
+    // -1 if none. The names come from the file's name tables, without opening a face.
     static int find_face_index(const std::string& collection, std::string_view family);
 
     ~Font();

@@ -8,16 +8,6 @@
 
 namespace engine {
 
-namespace {
-
-std::uint8_t to_byte(float c) {
-    if (!(c > 0.0f)) return 0;
-    if (c >= 1.0f) return 255;
-    return std::uint8_t(c * 255.0f + 0.5f);
-}
-
-} // namespace
-
 void GeometryBuilder::build(const RenderQueue& queue) {
     vertices_.clear();
     indices_.clear();
@@ -80,10 +70,17 @@ void GeometryBuilder::emit_batch(const RenderItem& item, const DrawList& list, c
         int level = 0;
         if (batch.texel_size > 0.0f) {
             // Screen pixels per texel: below one, the nearest smaller level samples without aliasing.
-            double texel_px = batch.texel_size * std::sqrt(std::fabs(screen.determinant()));
+            // A mesh's texel size is in its own units, under its recorded transform.
+            double texel_px = batch.texel_size * std::sqrt(std::fabs(xf.determinant()));
             if (texel_px > 0.0 && texel_px < 0.75) level = int(std::lround(std::log2(1.0 / texel_px)));
         }
         pixels = level > 0 ? batch.texture->mip_level(level) : batch.texture->mip_level(0);
+    }
+
+    float u_scale = 1.0f, v_scale = 1.0f;
+    if (pixels && batch.uv_units == UvUnits::Texels) {
+        u_scale = 1.0f / float(std::max(1, pixels->width));
+        v_scale = 1.0f / float(std::max(1, pixels->height));
     }
 
     // The normal pass: positions transformed, colours multiplied in float and rounded once, clamped to 1.
@@ -108,16 +105,16 @@ void GeometryBuilder::emit_batch(const RenderItem& item, const DrawList& list, c
         } else {
             const DrawVertex& v = list.vertices()[min_vertex + k];
             p = xf.xform(Vector2{v.x, v.y});
-            o->u = v.u;
-            o->v = v.v;
+            o->u = v.u * u_scale;
+            o->v = v.v * v_scale;
             c = v.color * tint;
         }
         o->x = float(p.x);
         o->y = float(p.y);
-        o->r = to_byte(c.r);
-        o->g = to_byte(c.g);
-        o->b = to_byte(c.b);
-        o->a = to_byte(c.a);
+        o->r = Color::to_byte(c.r);
+        o->g = Color::to_byte(c.g);
+        o->b = Color::to_byte(c.b);
+        o->a = Color::to_byte(c.a);
         bright = bright || c.r > 1.0f || c.g > 1.0f || c.b > 1.0f;
     }
     append_indices(list, batch, count, index_base);
@@ -136,9 +133,9 @@ void GeometryBuilder::emit_batch(const RenderItem& item, const DrawList& list, c
                        : list.vertices()[min_vertex + k].color * tint;
         OutputVertex& dst = vertices_[first_add + k];
         dst = vertices_[first_out + k];
-        dst.r = to_byte(c.r - 1.0f);
-        dst.g = to_byte(c.g - 1.0f);
-        dst.b = to_byte(c.b - 1.0f);
+        dst.r = Color::to_byte(c.r - 1.0f);
+        dst.g = Color::to_byte(c.g - 1.0f);
+        dst.b = Color::to_byte(c.b - 1.0f);
     }
     append_indices(list, batch, count, add_base);
     add.index_count = std::uint32_t(indices_.size()) - add.first_index;

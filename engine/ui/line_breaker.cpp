@@ -1,5 +1,7 @@
 #include "engine/ui/line_breaker.h"
 
+#include "engine/core/strings.h"
+
 namespace engine {
 
 namespace {
@@ -12,44 +14,6 @@ struct CodePoint {
 };
 
 } // namespace
-
-char32_t LineBreaker::decode(std::string_view text, std::size_t& offset) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(offset);
-    if (lead < 0x80) {
-        ++offset;
-        return lead;
-    }
-    int extra = 0;
-    char32_t value = 0;
-    if ((lead & 0xE0) == 0xC0) {
-        extra = 1;
-        value = lead & 0x1F;
-    } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2;
-        value = lead & 0x0F;
-    } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3;
-        value = lead & 0x07;
-    } else {
-        ++offset;
-        return U'\uFFFD';
-    }
-    if (offset + static_cast<std::size_t>(extra) >= text.size()) {
-        ++offset;
-        return U'\uFFFD';
-    }
-    for (int i = 1; i <= extra; ++i) {
-        const unsigned char cont = byte(offset + i);
-        if ((cont & 0xC0) != 0x80) {
-            ++offset;
-            return U'\uFFFD';
-        }
-        value = (value << 6) | (cont & 0x3F);
-    }
-    offset += static_cast<std::size_t>(extra) + 1;
-    return value;
-}
 
 bool LineBreaker::is_cjk(char32_t c) {
     return (c >= 0x2E80 && c <= 0x2FDF) || // radicals
@@ -147,10 +111,10 @@ std::vector<TextLine> LineBreaker::wrap(std::string_view text, double max_width,
 
         cps.clear();
         for (std::size_t offset = paragraph_begin; offset < paragraph_end;) {
-            std::size_t at = offset;
-            char32_t c = decode(text, offset);
-            if (offset > paragraph_end) offset = paragraph_end;
-            cps.push_back({c, at});
+            // A bad sequence ends before any byte that is no continuation, so it never swallows the "\n".
+            const Utf8Decoded decoded = utf8_decode(text, offset);
+            cps.push_back({decoded.code_point, offset});
+            offset += decoded.length;
         }
         const std::size_t count = cps.size();
         auto offset_of = [&](std::size_t index) { return index < count ? cps[index].offset : paragraph_end; };

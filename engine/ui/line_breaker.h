@@ -23,9 +23,6 @@ public:
     // Width in canvas units of a piece of text, as the font would lay it out.
     using Measure = std::function<double(std::string_view)>;
 
-    // One code point per call; a malformed sequence yields U+FFFD and skips one byte.
-    static char32_t decode(std::string_view text, std::size_t& offset);
-
     static bool is_cjk(char32_t c);
     static bool is_closing_punctuation(char32_t c);
     static bool is_opening_punctuation(char32_t c);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/core/utf8_bad_sequences.h"
+
 using namespace engine;
 
 TEST(Utf8Decode, ReadsEveryEncodingLength) {
@@ -15,27 +17,19 @@ TEST(Utf8Decode, ReadsEveryEncodingLength) {
 }
 
 TEST(Utf8Decode, MalformedBytesBecomeReplacementCharacters) {
-    struct Case {
-        std::string bytes;
-        std::u32string code_points;
-    };
-    const char32_t R = REPLACEMENT_CHARACTER;
-    const Case cases[] = {
-            {"\x80", {R}},                      // stray continuation
-            {"\xC0\xAF", {R, R}},               // overlong '/'
-            {"\xE0\x80\xAF", {R, R, R}},        // overlong three-byte
-            {"\xED\xA0\x80", {R, R, R}},        // surrogate
-            {"\xF4\x90\x80\x80", {R, R, R, R}}, // past U+10FFFF
-            {"\xF5\x80", {R, R}},               // impossible lead
-            {"\xE9\xB1", {R}},                  // truncated at the end
-            {"\xE9\xB1z", {R, U'z'}},           // truncated before ASCII
-            {"\xF0\x9F\x90", {R}},              // truncated four-byte
-            {"\xFF\xFEok", {R, R, U'o', U'k'}},
-            {std::string("a\0b", 3), {U'a', 0, U'b'}}, // NUL is a character
-    };
-    for (const Case& c : cases) {
+    for (const velmora_test::BadUtf8Case& c : velmora_test::BAD_UTF8_CASES) {
         EXPECT_EQ(utf8_to_code_points(c.bytes), c.code_points) << testing::PrintToString(c.bytes);
         EXPECT_EQ(utf8_length(c.bytes), c.code_points.size());
+        // Every piece, good or bad, is consumed whole and at least one byte at a time.
+        std::size_t offset = 0, pieces = 0;
+        while (offset < c.bytes.size()) {
+            std::size_t length = utf8_decode(c.bytes, offset).length;
+            ASSERT_GE(length, 1u);
+            offset += length;
+            ++pieces;
+        }
+        EXPECT_EQ(offset, c.bytes.size());
+        EXPECT_EQ(pieces, c.code_points.size());
     }
 }
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <random>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Joins, PolylineJoinTest,
 
 TEST_F(CanvasRecordingTest, FullArcClosesIntoARingWithoutANotch) {
     Canvas canvas(list, context);
-    canvas.draw_arc({0, 0}, 50, 0.0, 2 * std::numbers::pi, 33, colors::WHITE, 8.0);
+    canvas.draw_arc({0, 0}, 50, 0.0, TAU, 33, colors::WHITE, 8.0);
     std::vector<Triangle> tris = triangles_of(list, list.commands().back());
     // Right where the ring starts and ends.
     for (double r : {46.5, 50.0, 53.5}) {

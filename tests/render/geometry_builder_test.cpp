@@ -131,3 +131,42 @@ TEST_F(GeometryBuilderTest, PictureDrawnSmallSamplesTheNearestMipLevel) {
     builder.build({zoomed});
     EXPECT_EQ(builder.batches()[0].pixels->width, 256);
 }
+
+TEST_F(GeometryBuilderTest, MeshDrawnSmallSamplesTheMipLevelNearestItsScale) {
+    // A bank ribbon: rows 195 to 530 of a 1024 x 720 strip picture across a 60 px band, the picture's width
+    // over 355 px along the river. That is about four texels a pixel both ways, so the quarter-size level.
+    auto ribbon = std::make_shared<Mesh>();
+    for (int k = 0; k <= 8; ++k) {
+        ribbon->positions.push_back({k * 355.0, 0.0});
+        ribbon->positions.push_back({k * 355.0, 60.0});
+        ribbon->uvs.push_back({double(k % 2), 195.0 / 720.0});
+        ribbon->uvs.push_back({double(k % 2), 530.0 / 720.0});
+    }
+    for (std::uint32_t k = 0; k < 8; ++k) {
+        ribbon->indices.insert(ribbon->indices.end(), {2 * k, 2 * k + 1, 2 * k + 2, 2 * k + 1, 2 * k + 3, 2 * k + 2});
+    }
+    TextureRef strip = solid_texture(1024, 720);
+    struct Case {
+        const char* name;
+        double draw_scale; // the draw transform the mesh is recorded under
+        double zoom;       // the item's transform at replay (the camera)
+        int width;         // of the level sampled
+    };
+    const Case cases[] = {
+            {"as the world draws it", 1.0, 1.0, 256},
+            {"recorded at half size", 0.5, 1.0, 128},
+            {"camera zoomed in twice", 1.0, 2.0, 512},
+            {"camera zoomed in until texels meet pixels", 1.0, 4.0, 1024},
+    };
+    for (const Case& c : cases) {
+        list.clear();
+        Canvas canvas(list, context);
+        canvas.draw_set_transform({0, 0}, 0.0, {c.draw_scale, c.draw_scale});
+        canvas.draw_mesh(ribbon, strip);
+        RenderItem item = item_for(list);
+        item.transform = Transform2D::scaling({c.zoom, c.zoom});
+        builder.build({item});
+        ASSERT_EQ(builder.batches().size(), 1u) << c.name;
+        EXPECT_EQ(builder.batches()[0].pixels->width, c.width) << c.name;
+    }
+}

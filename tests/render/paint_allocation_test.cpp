@@ -9,10 +9,10 @@
 #include <functional>
 #include <memory>
 #include <new>
-#include <numbers>
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/render/canvas.h"
 #include "engine/render/font.h"
 #include "engine/render/geometry_builder.h"
@@ -53,8 +53,6 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 using namespace engine;
 
 namespace {
-
-constexpr double PI = std::numbers::pi;
 
 struct PaintCase {
     const char* name;

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
-#include <numbers>
 #include <string>
 #include <vector>
 
+#include "engine/core/math.h"
 #include "engine/render/canvas.h"
 #include "engine/render/font.h"
 #include "engine/render/renderer.h"
@@ -19,8 +19,6 @@
 using namespace engine;
 
 namespace {
-
-constexpr double PI = std::numbers::pi;
 
 // A 16 x 16 tile whose every edge differs from its opposite one only where a seam would show: a dark
 // border on the top and left edges and a light cross in the middle.

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/strings.h"
+#include "tests/core/utf8_bad_sequences.h"
+
 namespace {
 
 using engine::LineBreaker;
@@ -14,8 +17,9 @@ using engine::LineBreaker;
 double fixed_measure(std::string_view text) {
     double width = 0.0;
     for (std::size_t offset = 0; offset < text.size();) {
-        char32_t c = LineBreaker::decode(text, offset);
-        width += LineBreaker::is_cjk(c) ? 10.0 : 5.0;
+        engine::Utf8Decoded d = engine::utf8_decode(text, offset);
+        offset += d.length;
+        width += LineBreaker::is_cjk(d.code_point) ? 10.0 : 5.0;
     }
     return width;
 }
@@ -67,14 +71,19 @@ TEST(LineBreaker, ReportsLineWidthsWithoutTheDroppedSpaces) {
     EXPECT_DOUBLE_EQ(lines[1].width, 10.0);
 }
 
-TEST(LineBreaker, MalformedBytesDecodeToReplacementAndAdvance) {
-    std::string bad = "\xE6\xB2";
-    std::size_t offset = 0;
-    EXPECT_EQ(LineBreaker::decode(bad, offset), U'\uFFFD');
-    EXPECT_EQ(offset, 1u);
-    EXPECT_EQ(LineBreaker::decode(bad, offset), U'\uFFFD');
-    EXPECT_EQ(offset, 2u);
-    EXPECT_EQ(wrap(bad, 10).size(), 1u);
+TEST(LineBreaker, MalformedBytesBreakWhereTheDecoderSeesCharacters) {
+    // Too narrow for any character: every character gets a line of its own, so the lines show where the
+    // breaker thinks characters begin and end. A bad piece is one character, never a stray byte.
+    for (const velmora_test::BadUtf8Case& c : velmora_test::BAD_UTF8_CASES) {
+        std::vector<std::string> lines = wrap(c.bytes, 1.0);
+        ASSERT_EQ(lines.size(), c.code_points.size()) << testing::PrintToString(c.bytes);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            EXPECT_EQ(engine::utf8_to_code_points(lines[i]), std::u32string(1, c.code_points[i]))
+                    << testing::PrintToString(c.bytes) << " line " << i;
+        }
+    }
+    const std::string cut = "\xE6\xB2";
+    EXPECT_EQ(wrap(cut, 10), (std::vector<std::string>{cut}));
 }
 
 } // namespace
