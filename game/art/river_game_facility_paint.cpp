@@ -53,7 +53,10 @@ void RiverGame::_draw_hatchery_box(engine::Canvas& canvas, Vector2 box_position,
 void RiverGame::_draw_hatcheries(engine::Canvas& canvas, Vector2 d, Vector2 n) {
     if (model.hatchery_positions.empty()) return;
     const double cycle = _hatchery_cycle_progress();
-    const bool brood = !model.hatchery_available_fish_types().empty();
+    // The same test as the model's brood list, without building the list on every paint.
+    const auto local_fish = model.unlocked_fish_types();
+    const bool brood = std::any_of(local_fish.begin(), local_fish.end(),
+                                   [this](const FishTypeRecord* type) { return model.is_fish_discovered(type->id); });
     for (std::size_t i = 0; i < model.hatchery_positions.size(); ++i) {
         const Vector2 h = model.hatchery_positions[i];
         _draw_hatchery_box(canvas, h, d);

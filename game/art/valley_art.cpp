@@ -116,8 +116,10 @@ void ValleyArt::draw_trees(const RiverGame& game, engine::Canvas& canvas) const 
         feet[i] = game.river_point(TREES[i].progress, TREES[i].side * (h + TREES[i].distance));
     }
     std::iota(order.begin(), order.end(), 0);
-    // A tree lower on the screen stands in front of the ones behind it.
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return feet[a].y < feet[b].y; });
+    // A tree lower on the screen stands in front of the ones behind it; ties keep the table's order. (A
+    // stable sort would take a heap buffer on every paint.)
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return feet[a].y < feet[b].y || (feet[a].y == feet[b].y && a < b); });
 
     static constexpr std::array<double, 4> SIZE_STEPS = {0.0, 32.0, -18.0, 18.0};
     for (int i : order) {
