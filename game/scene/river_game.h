@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -333,8 +334,92 @@ public:
     static constexpr double WEATHER_DURATION_MIN = 70.0;
     static constexpr double WEATHER_DURATION_MAX = 115.0;
 
+    // The painting is spread over game/art/: river_game_paint.cpp holds the layer order, the facilities in the
+    // river and the fishing feedback; river_game_water_paint.cpp the water and the river's condition;
+    // river_game_bank_paint.cpp the river events, the inlet, the ecology projects and the characters;
+    // river_game_facility_paint.cpp the hatcheries and the ice.
+    static constexpr double WATER_BASE_UV_SPEED = 0.014;
+    static constexpr double WATER_FLOW_UV_SPEED = 0.09;
+    static constexpr double WATER_GLINT_UV_SPEED = 0.044;
+    static constexpr double WATER_MARKER_SPEED = 0.06;
+    static constexpr double FOREST_WATER_SPEED_SCALE = 0.78;
+    static constexpr double STONE_WATER_SPEED_SCALE = 1.32;
+    static constexpr double NET_LENGTH = 96.0;
+    static constexpr double ROD_PROGRESS = 0.42;
+
     static EnvironmentVisualState _environment_visual_state(double ecology);
     void _draw_world(engine::Canvas& canvas);
+    void _draw_bank_decor(engine::Canvas& canvas);
+    void _draw_placement_previews(engine::Canvas& canvas);
+    void _draw_nets(engine::Canvas& canvas);
+    void _draw_forest_basket(engine::Canvas& canvas, engine::Vector2 center, int index);
+    void _draw_rod_slot(engine::Canvas& canvas);
+    void _draw_fishing_feedback(engine::Canvas& canvas);
+    engine::Vector2 _geothermal_spring_position(int index) const;
+
+    // Water surface and river condition.
+    double _water_speed_factor() const;
+    static void _water_surface_uvs(std::span<const engine::Vector2> polygon, double tile_size, double flow_speed,
+                                   double time_value, std::span<engine::Vector2> uvs, double lateral_speed = 0.0);
+    void _draw_water_surface(engine::Canvas& canvas, std::span<const engine::Vector2> river_polygon,
+                             engine::Color river_tint);
+    void _draw_map_water_ripples(engine::Canvas& canvas, engine::Vector2 direction, engine::Vector2 normal,
+                                 double current_half_width);
+    void _draw_environment_status_effects(engine::Canvas& canvas, engine::Vector2 direction, engine::Vector2 normal,
+                                          double current_half_width, const EnvironmentVisualState& environment);
+    void _draw_water_flow(engine::Canvas& canvas, engine::Vector2 direction, engine::Vector2 normal,
+                          double current_half_width);
+
+    // River events, inlet, ecology projects and characters.
+    void _draw_event_effects(engine::Canvas& canvas, engine::Vector2 direction, engine::Vector2 normal);
+    struct InletVisualGeometry {
+        engine::Vector2 center;
+        double rotation = 0.0;
+        engine::Vector2 size;
+        double depth = 0.0;
+    };
+    InletVisualGeometry _inlet_visual_geometry() const;
+    void _draw_single_inlet(engine::Canvas& canvas, engine::Color river_tint);
+    engine::Vector2 _fishpass_visual_size(int level) const;
+    void _draw_ecology_projects(engine::Canvas& canvas);
+    void _draw_researcher(engine::Canvas& canvas);
+    void _draw_accountant(engine::Canvas& canvas);
+    void _draw_facility_npcs(engine::Canvas& canvas);
+    void _draw_facility_npc(engine::Canvas& canvas, engine::Vector2 feet, std::string_view role, bool hovered);
+    void _draw_npc_sprite(engine::Canvas& canvas, engine::Vector2 feet, std::string_view role, bool hovered);
+
+    // Hatcheries, ice shelf and ice holes.
+    int _hatchery_visual_level() const;
+    double _ice_hole_visual_radius() const;
+    void _draw_hatchery_box(engine::Canvas& canvas, engine::Vector2 box_position, engine::Vector2 direction,
+                            double alpha = 1.0, bool valid = true);
+    void _draw_hatcheries(engine::Canvas& canvas, engine::Vector2 direction, engine::Vector2 normal);
+    void _draw_ice_surface(engine::Canvas& canvas, engine::Vector2 direction, engine::Vector2 normal,
+                           double current_half_width);
+    void _draw_ice_holes(engine::Canvas& canvas, engine::Vector2 direction);
+
+    // The valley's footpath centre line and the leaves falling from a tree.
+    engine::Vector2 _valley_path_point(double progress, int side) const;
+    void _draw_canopy_leaves(engine::Canvas& canvas, engine::Vector2 feet, double height) const;
+
+    // Where a facility being placed may stand. These belong to placement, which does not exist yet; the preview
+    // needs them now.
+    bool _is_valid_net_position(engine::Vector2 point) const;
+    bool _is_valid_hatchery_position(engine::Vector2 point) const;
+    bool _is_valid_ice_hole_position(engine::Vector2 point) const;
+
+    // What the pointer rests on among the characters. The bank characters keep these; until they do nothing is
+    // ever hovered.
+    int hovered_facility_npc_id = -1;
+    bool hovered_legacy_npc = false;
+    std::string hovered_legacy_npc_key;
+
+    // The art objects, made at the first paint. Held shared so this header needs only their names.
+    std::shared_ptr<class ValleyArt> valley_art;
+    std::shared_ptr<class NpcArt> npc_art;
+    std::shared_ptr<struct WorldPaintTextures> paint_textures;
+    // How many times the world was painted; a frame's requests merge into one paint.
+    std::uint64_t world_paint_count = 0;
     void _roll_next_weather();
     double _weather_spawn_interval_multiplier() const;
     std::string _weather_display_name() const;

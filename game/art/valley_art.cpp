@@ -1,0 +1,141 @@
+#include "game/art/valley_art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <utility>
+
+#include "engine/core/math.h"
+#include "engine/render/canvas.h"
+#include "game/scene/river_game.h"
+
+namespace {
+
+// The strip pictures' height when a picture is missing: the size the bake gives them.
+constexpr double DEFAULT_STRIP_PICTURE_HEIGHT = 720.0;
+
+engine::Vector2 picture_size(const engine::TextureRef& texture, double width) {
+    if (!texture || texture->get_width() <= 0) return {width, width};
+    return {width, width * texture->size().y / texture->size().x};
+}
+
+} // namespace
+
+ValleyArt::ValleyArt(engine::TextureCache& textures)
+    : ground_(textures.get(GROUND)), bank_(textures.get(BANK)), path_(textures.get(PATH)),
+      root_grass_(textures.get(ROOT_GRASS)), flowers_(textures.get(FLOWERS)), shrub_(textures.get(SHRUB)),
+      pond_(textures.get(POND)) {
+    for (std::size_t i = 0; i < TREE_VARIANTS.size(); ++i) trees_[i] = textures.get(TREE_VARIANTS[i]);
+}
+
+engine::Vector2 ValleyArt::_ribbon_point(const RiverGame& game, double progress, int side, bool bank) {
+    if (bank) return game.river_point(progress, side * (game.river_half_width() + 4.0));
+    return game._valley_path_point(progress, side);
+}
+
+std::shared_ptr<engine::Mesh> ValleyArt::_ribbon(const RiverGame& game, bool bank) const {
+    const engine::TextureRef& picture = bank ? bank_ : path_;
+    const double height = picture ? picture->size().y : DEFAULT_STRIP_PICTURE_HEIGHT;
+    const double first_row = bank ? BANK_BAND_FIRST_ROW : PATH_BAND_FIRST_ROW;
+    const double last_row = bank ? BANK_BAND_LAST_ROW : PATH_BAND_LAST_ROW;
+    const double half_width = bank ? BANK_HALF_WIDTH : PATH_HALF_WIDTH;
+
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->positions.reserve(2 * 2 * RIBBON_STATIONS);
+    mesh->uvs.reserve(2 * 2 * RIBBON_STATIONS);
+    mesh->indices.reserve(2 * 6 * (RIBBON_STATIONS - 1));
+    for (int side : {-1, 1}) {
+        const auto base = static_cast<std::uint32_t>(mesh->positions.size());
+        for (int s = 0; s < RIBBON_STATIONS; ++s) {
+            const double p = RIBBON_START_PROGRESS + RIBBON_STEP * s;
+            const engine::Vector2 c = _ribbon_point(game, p, side, bank);
+            const engine::Vector2 t =
+                    (_ribbon_point(game, p + 0.001, side, bank) - _ribbon_point(game, p - 0.001, side, bank))
+                            .normalized();
+            const engine::Vector2 n{t.y, -t.x};
+            double v_a = first_row / height;
+            double v_b = last_row / height;
+            // On the upper bank the inner vertex comes first; swapping keeps the wet edge at the water.
+            if (bank && side == -1) std::swap(v_a, v_b);
+            const double u = 1.0 - std::fabs(engine::fposmod(s / RIBBON_MIRROR_STATIONS, 2.0) - 1.0);
+            mesh->positions.push_back(c - n * half_width);
+            mesh->positions.push_back(c + n * half_width);
+            mesh->uvs.push_back({u, v_a});
+            mesh->uvs.push_back({u, v_b});
+            if (s < RIBBON_STATIONS - 1) {
+                const std::uint32_t i = base + 2 * static_cast<std::uint32_t>(s);
+                for (std::uint32_t k : {i, i + 2, i + 3, i, i + 3, i + 1}) mesh->indices.push_back(k);
+            }
+        }
+    }
+    return mesh;
+}
+
+void ValleyArt::draw_ground(const RiverGame& game, engine::Canvas& canvas, const engine::Rect2& area) {
+    if (ground_) {
+        // The meadow is a large tile; shrunk it keeps its grass fine while one rectangle covers the world.
+        canvas.draw_set_transform({0.0, 0.0}, 0.0, {GROUND_SCALE, GROUND_SCALE});
+        canvas.draw_texture_rect(ground_, {area.position / GROUND_SCALE, area.size / GROUND_SCALE}, true);
+        canvas.draw_set_transform({0.0, 0.0});
+    }
+    if (!path_mesh) path_mesh = _ribbon(game, false);
+    canvas.draw_mesh(path_mesh, path_);
+}
+
+void ValleyArt::draw_banks(const RiverGame& game, engine::Canvas& canvas) {
+    if (!bank_mesh) bank_mesh = _ribbon(game, true);
+    canvas.draw_mesh(bank_mesh, bank_);
+}
+
+void ValleyArt::_draw_patches(const RiverGame& game, engine::Canvas& canvas, const engine::TextureRef& texture,
+                              std::span<const Patch> patches) const {
+    if (!texture) return;
+    const double h = game.river_half_width();
+    for (const Patch& patch : patches) {
+        const double lateral = (patch.offset < 0.0 ? -h : h) + patch.offset;
+        const engine::Vector2 centre = game.river_point(patch.progress, lateral);
+        const engine::Vector2 size = picture_size(texture, patch.width);
+        canvas.draw_texture_rect(texture, {centre - size * 0.5, size});
+    }
+}
+
+double ValleyArt::tree_sway(int index, double ambient_time) {
+    if (index != 1 && index != 5 && index != 9) return 0.0;
+    return 0.009 * std::sin(1.1 * ambient_time + index);
+}
+
+void ValleyArt::draw_trees(const RiverGame& game, engine::Canvas& canvas) const {
+    _draw_patches(game, canvas, pond_, PONDS);
+    _draw_patches(game, canvas, flowers_, FLOWER_PATCHES);
+    _draw_patches(game, canvas, shrub_, SHRUB_PATCHES);
+
+    const double h = game.river_half_width();
+    std::array<engine::Vector2, TREES.size()> feet;
+    std::array<int, TREES.size()> order;
+    for (std::size_t i = 0; i < TREES.size(); ++i) {
+        feet[i] = game.river_point(TREES[i].progress, TREES[i].side * (h + TREES[i].distance));
+    }
+    std::iota(order.begin(), order.end(), 0);
+    // A tree lower on the screen stands in front of the ones behind it; ties keep the table's order. (A
+    // stable sort would take a heap buffer on every paint.)
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return feet[a].y < feet[b].y || (feet[a].y == feet[b].y && a < b); });
+
+    static constexpr std::array<double, 4> SIZE_STEPS = {0.0, 32.0, -18.0, 18.0};
+    for (int i : order) {
+        const engine::Vector2 at = feet[i];
+        const double size = 240.0 + SIZE_STEPS[i % 4];
+        const int variant = i % 3;
+        const engine::Vector2 pivot{0.53 * size, (variant == 0 ? 0.90 : 0.92) * size};
+        if (const engine::TextureRef& picture = trees_[variant]) {
+            canvas.draw_set_transform(at, tree_sway(i, game.ambient_time));
+            canvas.draw_texture_rect(picture, {-pivot, {size, size}});
+            canvas.draw_set_transform({0.0, 0.0});
+        }
+        if (variant == 0 && root_grass_) {
+            const engine::Vector2 grass{0.42 * size, 0.14 * size};
+            canvas.draw_texture_rect(root_grass_, {{at.x - grass.x * 0.5, at.y - 0.57 * grass.y}, grass});
+        }
+        if (i == 1 || i == 5 || i == 9) game._draw_canopy_leaves(canvas, at, 0.8 * size);
+    }
+}
