@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -151,10 +152,14 @@ std::vector<PictureRule> build_pictures() {
     }
 
     for (int n = 2; n <= 6; ++n) {
-        for (const char* strip : {"Idle", "Walk", "Attack", "Hurt", "Death"}) {
+        for (const auto& [strip, frames] : {std::pair{"Idle", 4}, std::pair{"Walk", 6}, std::pair{"Attack", 8},
+                                            std::pair{"Hurt", 2}, std::pair{"Death", 7}}) {
             PictureRule& rule =
                     add("art/BOSS/" + std::to_string(n) + "/" + strip + ".png", 0, 48, SizeRule::Proposed, 0);
             rule.strip_height = 48;
+            rule.strip_frames = frames;
+            // The health bar floats over the idle figure's highest row, so that row must not bob.
+            rule.steady_top = std::string_view(strip) == "Idle";
         }
     }
 
