@@ -105,6 +105,22 @@ PictureRule strip_rule() {
     return rule;
 }
 
+PictureRule idle_strip_rule() {
+    PictureRule rule = strip_rule();
+    rule.steady_top = true;
+    return rule;
+}
+
+// Two 48 px frames, each with one inked block starting at its own row.
+std::function<Image()> two_frames(int first_top, int second_top) {
+    return [=] {
+        Image image(96, 48);
+        fill(image, {10, first_top, 20, 20});
+        fill(image, {58, second_top, 20, 20});
+        return image;
+    };
+}
+
 Image gradient(int w, int h) {
     Image image(w, h);
     for (int y = 0; y < h; ++y) {
@@ -161,6 +177,9 @@ TEST(AssetChecker, EachRuleCatchesThePictureThatBreaksIt) {
             {"strip of frames", strip_rule, [] { return Image(192, 48, INK); }, ""},
             {"strip cut short", strip_rule, [] { return Image(200, 48, INK); }, "strip frames"},
             {"strip too tall", strip_rule, [] { return Image(96, 50, INK); }, "strip height"},
+            {"idle top kept", idle_strip_rule, two_frames(12, 12), ""},
+            {"idle top bobs", idle_strip_rule, two_frames(12, 13), "steady top"},
+            {"swim may bob", strip_rule, two_frames(12, 14), ""},
             {"broken tile",
              [] {
                  PictureRule r = rule_of_size(32, 32);

@@ -44,6 +44,9 @@ void check_size(const PictureRule& rule, const Image& image, std::vector<std::st
         if (w < rule.strip_height || w % rule.strip_height != 0) {
             errors.push_back(
                     fmt::format("strip frames: {} wide is not a whole number of {} px frames", w, rule.strip_height));
+        } else if (rule.strip_frames > 0 && w / rule.strip_height != rule.strip_frames && warnings != nullptr) {
+            warnings->push_back(fmt::format("{}: {} frames differ from the proposed {}", rule.path,
+                                            w / rule.strip_height, rule.strip_frames));
         }
         return;
     }
@@ -160,6 +163,23 @@ void check_region(const PictureRule& rule, const Image& image, std::vector<std::
     }
 }
 
+void check_steady_top(const PictureRule& rule, const Image& image, std::vector<std::string>& errors) {
+    if (!rule.steady_top || rule.strip_height <= 0 || image.width() % rule.strip_height != 0) return;
+    int highest = image.height(), lowest = -1;
+    for (int frame = 0; frame < image.width() / rule.strip_height; ++frame) {
+        const PixelRect cell{frame * rule.strip_height, 0, rule.strip_height, image.height()};
+        int top = 0;
+        while (top < image.height() && count_painted(image, {cell.x, top, cell.w, 1}) == 0) ++top;
+        if (top == image.height()) continue; // a blank frame has no top to keep
+        highest = std::min(highest, top);
+        lowest = std::max(lowest, top);
+    }
+    if (lowest > highest) {
+        errors.push_back(
+                fmt::format("steady top: the frames' highest painted rows run from {} to {}", highest, lowest));
+    }
+}
+
 void check_cells(const PictureRule& rule, const Image& image, std::vector<std::string>& errors) {
     if (rule.cell_w <= 0) return;
     if (image.width() % rule.cell_w != 0 || image.height() % rule.cell_h != 0) {
@@ -263,6 +283,7 @@ std::vector<std::string> AssetChecker::picture_failures(const PictureRule& rule,
     check_band(rule, image, errors);
     check_region(rule, image, errors);
     check_cells(rule, image, errors);
+    check_steady_top(rule, image, errors);
     return errors;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -106,12 +107,14 @@ std::vector<PictureRule> build_pictures() {
         PictureRule& rule = add(biomes + ground + ".png", 1440, 1200, SizeRule::Proposed, 4200);
         rule.aspect = 1.2;
         rule.opaque = true;
+        rule.generated = true;
     }
     for (const char* strip : {"snow_bank_calm", "gorge_bank_calm", "lava_bank_calm", "dust_path_calm"}) {
         const bool is_path = std::string_view(strip) == "dust_path_calm";
         PictureRule& rule =
                 add(biomes + strip + ".png", 1024, 320, SizeRule::Proposed, 1024 * (is_path ? 76.0 : 84.0) / 192.0);
         rule.band_middle = true;
+        rule.generated = true;
     }
     add(biomes + "snow_tree_simple.png", 256, 320, SizeRule::Proposed, 136);
     add(biomes + "limestone_simple.png", 256, 192, SizeRule::Proposed, 200);
@@ -149,10 +152,14 @@ std::vector<PictureRule> build_pictures() {
     }
 
     for (int n = 2; n <= 6; ++n) {
-        for (const char* strip : {"Idle", "Walk", "Attack", "Hurt", "Death"}) {
+        for (const auto& [strip, frames] : {std::pair{"Idle", 4}, std::pair{"Walk", 6}, std::pair{"Attack", 8},
+                                            std::pair{"Hurt", 2}, std::pair{"Death", 7}}) {
             PictureRule& rule =
                     add("art/BOSS/" + std::to_string(n) + "/" + strip + ".png", 0, 48, SizeRule::Proposed, 0);
             rule.strip_height = 48;
+            rule.strip_frames = frames;
+            // The health bar floats over the idle figure's highest row, so that row must not bob.
+            rule.steady_top = std::string_view(strip) == "Idle";
         }
     }
 

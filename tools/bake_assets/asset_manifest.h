@@ -49,6 +49,8 @@ struct PictureRule {
     int cell_w = 0;
     int cell_h = 0;
     int strip_height = 0;
+    int strip_frames = 0;     // the proposed number of frames in a strip; another count is a warning
+    bool steady_top = false;  // every frame of the strip has its highest painted row on the same row
     double drawn_width = 0.0; // the width the game draws it at, for the contact sheet
 };
 
