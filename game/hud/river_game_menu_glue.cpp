@@ -30,6 +30,8 @@ bool RiverGame::_start_menu_visible() const {
 
 void RiverGame::_open_game_menu() {
     if (!start_menu) return;
+    // A placement left open behind the pause would take the menu's taps as its spot.
+    _cancel_placement();
     _flush_pending_save();
     _cancel_npc_arrival_sequence(true);
     camera_drag_active = false;

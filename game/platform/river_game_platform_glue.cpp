@@ -25,6 +25,8 @@ void RiverGame::_on_access_changed(bool allowed) {
         _flush_pending_save();
         gameplay_active = false;
         camera_drag_active = false;
+        // Nothing may be bought or moved while the gate's screens are up.
+        _cancel_placement();
     }
     // The player continues from the menu after any change; the menu comes with the shell.
 }

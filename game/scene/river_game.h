@@ -11,10 +11,12 @@
 //   Lifecycle, new game and saving   game/scene/river_game_lifecycle.cpp
 //   River geometry, camera, light    game/scene/river_game_geometry.cpp
 //   Spawning                         game/scene/river_game_spawning.cpp
-//   Catching tools and pay-out       game/scene/river_game_tools.cpp
+//   Catching tools and pay-out       game/scene/river_game_tools.cpp, the sale and its coins in
+//                                    game/scene/river_game_payout.cpp
 //   Bank characters                  game/scene/river_game_characters.cpp
 //   Placement                        game/scene/river_game_placement.cpp
 //   Input                            game/scene/river_game_input.cpp
+//     (and what it reaches that is still to come: game/scene/river_game_input_targets.cpp)
 //   World painting and weather       game/art/river_game_paint.cpp
 //   HUD construction helpers         game/hud/river_game_hud_helpers.cpp
 //   HUD build and refresh            game/hud/river_game_hud_build.cpp
@@ -53,7 +55,9 @@ class PanelContainer;
 } // namespace engine
 
 class AccessGate;
+class RiverFish;
 class RiverGameStartMenu;
+struct RiverFishType;
 class WorldLight;
 
 // What the world painter reads of the ecology value (the scene itself uses only `fish_vitality`).
@@ -254,9 +258,33 @@ public:
     double _applied_fish_vitality = -1.0;
 
     // ==== Spawning: fish, hatcheries, debris, boss ========================================================
-    void _spawn_fish(double swim_phase_offset = 0.0);
-    void _spawn_hatchery_fish(int hatchery_index);
+    // A new inlet fish starts just above the river's upper edge, somewhere across the water short of the banks.
+    static constexpr double FISH_SPAWN_PROGRESS = -0.025;
+    static constexpr double FISH_SPAWN_BANK_CLEARANCE = 32.0;
+    static constexpr double FISH_MIN_SPAWN_SPEED = 72.0;
+    static constexpr double FISH_MAX_SPAWN_SPEED = 118.0;
+    // Counted along the course from the spawn point, so a fish from the upper edge leaves just past the mouth.
+    static constexpr double FISH_EXIT_RIVER_LENGTHS = 1.06;
+    static constexpr double HATCHERY_PULSE_DURATION = 1.0;
+
+    struct FishSpecimenProfile {
+        double scale = 1.0;
+        bool fish_king = false;
+    };
+
+    // Every fish enters the river here. A type override skips the type draw (a spring's copy carries its sale
+    // factor); a position override replaces the upper edge; the release flag plays the emergence and rolls the
+    // specimen as hatchery-born.
+    void _spawn_fish(double batch_phase_offset = 0.0, const RiverFishType* fish_type_override = nullptr,
+                     std::optional<engine::Vector2> spawn_position_override = std::nullopt,
+                     bool play_hatchery_release = false);
+    const FishTypeRecord& _choose_fish_type(std::span<const FishTypeRecord* const> fish_options);
+    FishSpecimenProfile _roll_fish_specimen_profile(bool from_hatchery = false, std::string_view fish_id = {});
+    // True when the box released a fish.
+    bool _spawn_hatchery_fish(int hatchery_index);
     void _release_geothermal_fish();
+    engine::Vector2 _geothermal_spring_position(int index) const;
+    void _on_fish_escaped();
     void _spawn_debris();
     double _debris_spawn_interval() const;
     int _active_debris_limit() const;
@@ -265,6 +293,31 @@ public:
     double _hatchery_cycle_progress() const;
 
     // ==== Catching tools and pay-out ======================================================================
+    static constexpr double HAND_NET_THROW_DURATION = 0.25;
+    static constexpr double HAND_NET_DURATION = 0.3;
+    static constexpr int HAND_NET_COMBO_MAX_LEVEL = 5;
+    static constexpr double HAND_NET_COMBO_WINDOW = 10.0;
+    static constexpr double HAND_NET_COMBO_BONUS_PER_LEVEL = 0.08;
+    // The thrower stands this far beyond the bank line, straight across from the target.
+    static constexpr double HAND_NET_THROWER_BANK_OFFSET = 34.0;
+    static constexpr double HAND_NET_STARTLE_RADIUS_FACTOR = 1.65;
+    // A fish touches the net within its radius plus this much per unit of the fish's size.
+    static constexpr double HAND_NET_FISH_REACH_PER_SCALE = 18.0;
+    static constexpr double HAND_NET_DEBRIS_REACH = 14.0;
+    // A netted fish is pulled this far towards the upper bank from the net's centre.
+    static constexpr double HAND_NET_CATCH_PULL = 20.0;
+    static constexpr double COIN_EFFECT_DURATION = 0.95;
+    // The share of a coin's flight spent popping out before it heads for the counter.
+    static constexpr double COIN_SCATTER_PHASE = 0.34;
+    static constexpr int COIN_AMOUNT_FONT_SIZE = 22;
+    static constexpr double CATCH_FLASH_DURATION = 0.22;
+
+    // False, changing nothing, for a point off the water or while an earlier throw is still in the air.
+    bool _cast_hand_net(engine::Vector2 target_position, bool automatic = false);
+    bool _hand_net_throw_active() const;
+    double _hand_net_combo_multiplier() const { return _hand_net_combo_multiplier(hand_net_combo_level); }
+    static double _hand_net_combo_multiplier(int level);
+    void _register_manual_hand_net_success(engine::Vector2 cast_position);
     bool _try_auto_hand_net_cast();
     void _activate_hand_net_cast(HandNetCastRecord& cast);
     void _finish_hand_net_cast(HandNetCastRecord& cast);
@@ -276,10 +329,23 @@ public:
     void _run_net_maintenance_cycle();
     int _ice_stock_total() const;
     void _pull_ice_hole_at(int index, bool automatic);
+    // The basket's side of a lured fish's arrival.
+    void _on_basket_fish_arrived(RiverFish* fish, int index);
+    // True when the click hit a net or basket.
+    bool _try_clean_clicked_net(engine::Vector2 target_position);
+    // Sells one fish: every catching tool's catch ends here, booked by its source.
+    void _on_fish_caught(std::int64_t value, bool rare, engine::Vector2 world_position, std::string_view source,
+                         std::string_view fish_name, double specimen_weight = 0.0, bool is_fish_king = false);
+    void _spawn_coin_burst(engine::Vector2 world_position, std::int64_t value, bool rare = false);
     void _update_coin_bursts(double delta);
+    engine::Vector2 _coin_collection_target_world() const;
+    engine::Vector2 _coin_effect_position(const CoinBurstRecord& effect) const;
     void _draw_coin_bursts(engine::Canvas& canvas);
     void _update_watershed_activities(double delta);
     void _reset_watershed_activities();
+    // The hand net's judging of the boss and the debris under one active cast.
+    void _judge_hand_net_boss(HandNetCastRecord& cast);
+    void _judge_hand_net_debris(HandNetCastRecord& cast);
 
     // ==== Bank characters and arrivals ====================================================================
     // True while an arrival sequence holds the frame.
@@ -323,12 +389,71 @@ public:
     int hovered_net_id = -1;
 
     // ==== Pointer, touch and keys =========================================================================
+    // A finger that has gone this far from where it touched down has moved: it pans and no longer taps.
+    static constexpr double MOBILE_TOUCH_DRAG_THRESHOLD = 12.0;
+    // One pinch event zooms by at most this much either way, so a jittery finger never jumps the view.
+    static constexpr double MOBILE_PINCH_FACTOR_MIN = 0.82;
+    static constexpr double MOBILE_PINCH_FACTOR_MAX = 1.18;
+    static constexpr double WHEEL_ZOOM_STEP = 1.12;
+
+    struct MobileTouchPoint {
+        int index = 0;
+        engine::Vector2 start;
+        engine::Vector2 position;
+        bool moved = false;
+    };
+
     bool camera_drag_active = false;
-    std::map<int, engine::Vector2> mobile_touch_points;
+    // In the order the fingers touched down; the first two pinch.
+    std::vector<MobileTouchPoint> mobile_touch_points;
     double mobile_pinch_distance = 0.0;
     bool mobile_multitouch_gesture = false;
     int placement_touch_index = -1;
     int placement_cancel_touch = -1;
+    // The placement hint and its cancel button; built with the placement feedback, null until then.
+    engine::Control* placement_hint_panel = nullptr;
+    engine::Control* placement_cancel_button = nullptr;
+    // How many taps were sent on as clicks; tests and the tap's own checks watch it.
+    int mobile_taps_dispatched = 0;
+
+    // True when the screen point lies on any HUD control that hides the world from the pointer.
+    bool _pointer_over_game_ui(engine::Vector2 screen_position);
+    // True while something above the HUD (the menu, the gate's screens, an advert) owns the screen.
+    bool _layer_above_hud_visible() const;
+    void _handle_mobile_touch(const engine::InputEvent& event);
+    void _mark_mobile_touches_moved();
+    void _dispatch_mobile_tap(engine::Vector2 screen_position);
+    bool _close_panels_when_clicking_outside(engine::Vector2 screen_position);
+    void _handle_escape();
+    void _handle_world_click(engine::Vector2 screen_position);
+    // The early stage's touch placement; true when it took the event.
+    bool _handle_placement_touch(const engine::InputEvent& event);
+
+    // What the input reaches in topics still to come. Each is the least its caller needs here and moves to
+    // its own topic when that is built (see river_game_input_targets.cpp).
+    void _advance_npc_arrival_sequence();
+    // "" for no character, else the facility id ("inlet", "hand_net", "net", "rod"), "researcher" or
+    // "accountant".
+    std::string _npc_at_world_position(engine::Vector2 world_position) const;
+    int _ice_hole_at_position(engine::Vector2 world_position) const;
+    void _update_placement_touch_preview(engine::Vector2 screen_position);
+    bool _place_guide(engine::Vector2 point);
+    bool _place_pending_net(engine::Vector2 target_position);
+    bool _place_pending_hatchery(engine::Vector2 target_position);
+    bool _place_pending_ice_hole(engine::Vector2 target_position);
+    bool _forest_feeding_click(engine::Vector2 world_position);
+    bool _snow_activity_click(engine::Vector2 world_position);
+    bool _gorge_works_click(engine::Vector2 world_position);
+    void _on_facility_npc_button_pressed(std::string_view category);
+    void _on_ecology_npc_button_pressed();
+    void _on_statistics_npc_button_pressed();
+    void _on_close_facility_panel_pressed();
+    void _on_close_watershed_panel_pressed();
+    void _on_close_milestone_panel_pressed();
+    void _on_close_ecology_panel_pressed();
+    void _push_catch_feed(std::string_view fish_id, std::string_view fish_name, double weight, std::int64_t value,
+                          std::string_view source, bool rare, bool fish_king, bool new_record, int combo_level);
+    void _queue_fish_discovery_animation(std::string_view fish_id);
 
     // ==== World painting and weather ======================================================================
     static constexpr double WEATHER_DURATION_MIN = 70.0;

@@ -9,6 +9,7 @@
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
+#include "game/scene/river_fish.h"
 #include "game/scene/river_game.h"
 
 void RiverGame::notification(engine::Notification what) {
@@ -185,7 +186,9 @@ void RiverGame::_apply_environment_vitality_to_fish() {
     const double vitality = _environment_visual_state(model.ecology_value).fish_vitality;
     if (vitality == _applied_fish_vitality) return;
     _applied_fish_vitality = vitality;
-    // Fish take the vitality with the river's fish; until then only the value is kept for them.
+    for (engine::Node* child : fish_container->get_children()) {
+        if (auto* fish = child->as<RiverFish>()) fish->set_environment_vitality(vitality);
+    }
 }
 
 void RiverGame::_update_autosave(double delta) {

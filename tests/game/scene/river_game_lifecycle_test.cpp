@@ -49,6 +49,8 @@ TEST(Autosave, WritesAChangeOnTheSixtiethSecondNotBefore) {
 
 TEST(Autosave, CleanModelIsNotWritten) {
     RiverGameHarness h;
+    // Paused, so no fish enters and changes the model; the autosave still counts behind the menu.
+    h.game().gameplay_active = false;
     h.step_frames(61, 1.0);
     EXPECT_FALSE(h.save_exists());
 }
@@ -121,6 +123,8 @@ TEST(Quit, FailedSaveKeepsTheGameRunningAndTellsThePlayerWhy) {
 TEST(Saving, FailedWriteStaysDirtyAndTheNextTriggerRetries) {
     RiverGameHarness h;
     TestRiverGame& game = h.game();
+    // Paused, so only the test's change makes the model dirty; the autosave still counts behind the menu.
+    game.gameplay_active = false;
     const std::filesystem::path good = game.save_path;
     game.save_path = unreachable_save_path(h);
     h.change_model([](RiverGameModel& m) { m.coins = 31; });
@@ -182,7 +186,7 @@ TEST(Notices, PausedNoticeForgetsEveryGesture) {
     RiverGameHarness h;
     TestRiverGame& game = h.game();
     game.camera_drag_active = true;
-    game.mobile_touch_points[0] = {10, 10};
+    game.mobile_touch_points.push_back({0, {10, 10}, {10, 10}, false});
     game.mobile_pinch_distance = 80.0;
     game.mobile_multitouch_gesture = true;
     game.placement_touch_index = 1;
