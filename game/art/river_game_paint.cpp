@@ -23,8 +23,6 @@ namespace {
 using engine::Color;
 using engine::Vector2;
 
-constexpr double HAND_NET_THROW_DURATION = 0.25;
-constexpr double HAND_NET_DURATION = 0.3;
 constexpr double NET_HALF_LENGTH = RiverGame::NET_LENGTH * 0.5;
 constexpr Color VALID_PLACEMENT = Color::from_rgba8(0x8f, 0xe5, 0xaa);
 constexpr Color INVALID_PLACEMENT = Color::from_rgba8(0xe3, 0x6b, 0x58);
@@ -307,10 +305,6 @@ void RiverGame::_draw_nets(engine::Canvas& canvas) {
             canvas.draw_rect({corner + Vector2{0.0, 42.0 - fill}, {6.0, fill}}, BLOCKAGE_BAR_FILL);
         }
     }
-}
-
-Vector2 RiverGame::_geothermal_spring_position(int index) const {
-    return river_point(0.16 + 0.075 * index, river_half_width() - 60.0);
 }
 
 void RiverGame::_draw_rod_slot(engine::Canvas& canvas) {

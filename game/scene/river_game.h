@@ -480,7 +480,6 @@ public:
     void _draw_forest_basket(engine::Canvas& canvas, engine::Vector2 center, int index);
     void _draw_rod_slot(engine::Canvas& canvas);
     void _draw_fishing_feedback(engine::Canvas& canvas);
-    engine::Vector2 _geothermal_spring_position(int index) const;
 
     // Water surface and river condition.
     double _water_speed_factor() const;
