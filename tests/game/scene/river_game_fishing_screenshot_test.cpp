@@ -65,6 +65,7 @@ void casts_in_each_phase(RiverGameHarness& h) {
     }
     // Held still for the picture: a paused river keeps its casts where they are.
     game.gameplay_active = false;
+    game.queue_redraw();
     h.step();
 }
 
