@@ -46,6 +46,8 @@ Color faded(Color color, double opacity) { return color.with_alpha(color.a * sta
 RiverCatchFeed::RiverCatchFeed() : Control("CatchFeed") {
     // Catches are news, never a target: clicks go through to the river.
     set_mouse_filter(engine::MouseFilter::Ignore);
+    // The fish pictures are pixel art, shown crisp as they swim in the river; text keeps its own filtering.
+    set_texture_filter(engine::TextureFilter::Nearest);
 }
 
 bool RiverCatchFeed::admits(std::string_view source, bool automatic_cast) {
