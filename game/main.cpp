@@ -3,25 +3,26 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/app/app.h"
 #include "engine/app/headless_app.h"
 #include "engine/core/user_data.h"
-#include "engine/render/font.h"
 #include "engine/scene/scene_tree.h"
-#include "engine/scene/viewport.h"
-#include "game/scene/river_game.h"
 #include "game/shell/command_line.h"
+#include "game/shell/game_shell.h"
 
 namespace {
 
-// The one place the game's scene is put together, for the window and the headless run alike. Until the shell
-// exists the game starts straight into the river, with the save of the user folder.
-void build_root_scene(engine::SceneTree& tree) {
-    if (!tree.get_default_font()) tree.set_default_font(engine::Font::load_default());
-    tree.get_root()->add_child(std::make_unique<RiverGame>());
+// The one place the game's scene is put together, for the window and the headless run alike: the app-wide
+// typeface and audio service, then the shell, which takes the player from the gate to the title and the river.
+void build_root_scene(engine::SceneTree& tree, const LaunchOptions& options) {
+    std::optional<engine::WindowMode> launch_mode;
+    if (options.fullscreen) launch_mode = engine::WindowMode::Fullscreen;
+    if (options.windowed) launch_mode = engine::WindowMode::Windowed;
+    GameShell::create_main_scene(tree, launch_mode);
 }
 
 int run_headless(const LaunchOptions& options) {
@@ -35,7 +36,7 @@ int run_headless(const LaunchOptions& options) {
         }
     }
     engine::HeadlessApp app;
-    build_root_scene(app.get_tree());
+    build_root_scene(app.get_tree(), options);
     for (long long frame = 0; frame < options.frames && !app.get_tree().is_finished(); ++frame) {
         app.step(1.0 / 60.0);
     }
@@ -58,7 +59,7 @@ int run_windowed(const LaunchOptions& options) {
     app_options.mode = options.fullscreen ? engine::WindowMode::Fullscreen : engine::WindowMode::Windowed;
     app_options.user_dir = options.user_dir;
     if (!app.init(app_options)) return 1;
-    build_root_scene(app.get_tree());
+    build_root_scene(app.get_tree(), options);
     return app.run();
 }
 

@@ -537,7 +537,12 @@ void Control::queue_rect_update() {
 }
 
 void Control::mark_subtree_dirty() {
-    for (Control* c = this; c && !c->subtree_dirty_; c = c->get_parent_control()) c->subtree_dirty_ = true;
+    // The climb starts above this control whatever its own flag: one that was marked while outside the tree
+    // (built, then added) carries the flag into a parent that never heard of it.
+    subtree_dirty_ = true;
+    for (Control* c = get_parent_control(); c && !c->subtree_dirty_; c = c->get_parent_control()) {
+        c->subtree_dirty_ = true;
+    }
 }
 
 void Control::set_children_rect_dirty() {

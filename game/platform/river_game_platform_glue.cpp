@@ -7,28 +7,31 @@
 
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/label.h"
+#include "game/platform/access_gate.h"
 #include "game/scene/river_game.h"
+#include "game/shell/game_audio.h"
+#include "game/shell/river_game_start_menu.h"
 
 bool RiverGame::_poll_access_gate() {
-    // The start-up gate comes with the platform services; without a gate play is allowed.
-    return true;
+    // The gate also takes in the store's pending login results here.
+    return !access_gate || access_gate->poll();
 }
 
-bool RiverGame::_access_denied() const {
-    // No gate, nothing denied.
-    return false;
-}
+bool RiverGame::_access_denied() const { return access_gate && !access_gate->state.allowed; }
 
 void RiverGame::_on_access_changed(bool allowed) {
     if (!allowed) {
         if (_ad_consent_dialog_visible()) _cancel_ad_consent_dialog();
+        // Whatever happens at the gate next (a sign-out, a closed app), the run so far is on disk.
         _flush_pending_save();
         gameplay_active = false;
         camera_drag_active = false;
         // Nothing may be bought or moved while the gate's screens are up.
         _cancel_placement();
     }
-    // The player continues from the menu after any change; the menu comes with the shell.
+    // After any change the player goes on from the menu, once the gate lets them.
+    _refresh_start_menu_snapshot(false);
+    if (start_menu) start_menu->show_menu(false);
 }
 
 void RiverGame::_create_rewarded_ads() {
@@ -64,8 +67,8 @@ void RiverGame::_refresh_weather_status() {
 }
 
 void RiverGame::_play_sfx(std::string_view key) {
-    if (!gameplay_active || _access_denied() || key.empty()) return;
+    // Never under the menu, the fish guide opened from it, or the gate's screens.
+    if (!gameplay_active || _access_denied()) return;
     engine::SceneTree* tree = get_tree();
-    if (!tree || !tree->get_app_node("GameAudio")) return;
-    // Sounds come with the audio service; until it is here nothing plays.
+    if (auto* audio = tree ? tree->get_app_node_as<GameAudio>(GameAudio::NODE_NAME) : nullptr) audio->play(key);
 }

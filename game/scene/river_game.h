@@ -42,6 +42,7 @@
 #include "game/model/river_game_model.h"
 #include "game/model/river_save_store.h"
 #include "game/scene/river_game_effect_records.h"
+#include "game/shell/settings_record.h"
 
 namespace engine {
 class Button;
@@ -58,6 +59,7 @@ class AccessGate;
 class RiverFish;
 class RiverGameStartMenu;
 struct RiverFishType;
+class RiverUISettingsStore;
 class WorldLight;
 
 // What the world painter reads of the ecology value (the scene itself uses only `fish_vitality`).
@@ -82,19 +84,24 @@ public:
     // Made at start-up, when the user folder is known.
     std::unique_ptr<RiverSaveStore> save_store;
     std::filesystem::path save_path;
+    std::unique_ptr<RiverUISettingsStore> settings_store;
     std::filesystem::path settings_path;
+    // The settings in force: volume, window mode and the interface scale.
+    SettingsRecord ui_settings;
     // Every random choice of the scene draws from it, so a seeded run replays.
     engine::RandomNumberGenerator rng;
-    // The interface scale of the settings in force. Settings come with the settings file; until then the scene
-    // runs on the default scale.
-    std::string ui_scale_setting = "standard";
 
     // ==== Set before the scene enters the tree =============================================================
     bool show_start_menu_on_boot = true;
     bool test_unlock_all_watersheds = false;
     bool npc_arrival_sequences_enabled = true;
-    // The shell's gate, shared so login state is one; stays null until the gate exists.
+    // The shell's gate, shared so login state is one. Without one the scene makes its own at start-up.
     AccessGate* access_gate = nullptr;
+    // The shell's settings in force; the scene keeps them instead of reading the file again, so a choice whose
+    // save failed on the title still holds for the run. Unset, the file is read.
+    std::optional<SettingsRecord> handed_settings;
+    // Shown as the activity note once the river is in view (the title's failed settings save).
+    std::string pending_activity_note;
     // A fixed seed replays a run (tests, benchmarks); without one start-up seeds from the system's entropy.
     std::optional<std::uint64_t> rng_seed;
 
@@ -638,7 +645,12 @@ public:
     void _resume_game_from_menu();
     void _open_fish_guide_from_menu();
     void _on_close_fish_guide_panel_pressed();
+    void _on_menu_settings_changed(const SettingsRecord& settings);
     bool _start_menu_visible() const;
+    // The note telling the player that applied settings could not be stored, with the store's reason.
+    static std::string settings_save_failed_note(std::string_view reason);
+    // At once while the river is in view; otherwise kept for the moment play shows again.
+    void _show_activity_note_over_river(std::string_view text);
 
     engine::CanvasLayer* menu_layer = nullptr;
     // Stays null until the title and pause menu exists; every caller skips it then.

@@ -10,9 +10,13 @@
 #include "engine/scene/camera_2d.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/scene/viewport.h"
+#include "engine/ui/button.h"
 #include "engine/ui/control.h"
+#include "game/platform/access_gate.h"
 #include "game/scene/river_game.h"
 #include "game/scene/world_light.h"
+#include "game/shell/river_game_start_menu.h"
+#include "game/shell/river_ui_settings_store.h"
 
 RiverGame::RiverGame() : engine::Node2D("RiverGame") {}
 
@@ -45,10 +49,17 @@ void RiverGame::ready() {
     persistence_enabled = !services.os.is_headless() && !services.user_dir.empty();
     save_store = std::make_unique<RiverSaveStore>(services.user_dir, services.clock);
     save_path = save_store->DEFAULT_PATH;
-    settings_path = services.user_dir / "settings.json";
+    settings_store = std::make_unique<RiverUISettingsStore>(services);
+    settings_path = settings_store->DEFAULT_PATH;
 
-    // 6. Settings come with the settings file; until then the defaults apply and nothing is read.
-    ui_scale_setting = "standard";
+    // 6. The settings in force, applied again: the shell's when it handed them over, else the file's.
+    if (handed_settings) {
+        ui_settings = settings_store->sanitize_settings(*handed_settings);
+    } else {
+        ui_settings = persistence_enabled ? settings_store->load_settings(settings_path)
+                                          : RiverUISettingsStore::default_settings();
+    }
+    settings_store->apply_runtime_settings(ui_settings, services);
 
     // 7-8. The world and its light.
     _create_world_nodes();
@@ -85,15 +96,21 @@ void RiverGame::ready() {
     _refresh_hud();
     spawn_elapsed = std::max(0.0, model.spawn_interval() - FIRST_BATCH_LEAD);
 
-    // 18-20. Menu, ads and the gate.
+    // 18-19. The pause menu (hidden when the shell handed the game over) and the ad button.
     _create_start_menu();
     _create_rewarded_ads();
-    // The start-up gate comes with the platform services; until then no gate is made and play is allowed.
+
+    // 20. The gate: the shell's, or one of the scene's own when it started alone.
+    if (!access_gate) access_gate = add_child(std::make_unique<AccessGate>());
+    access_gate->access_changed.connect(lifetime(), [this](bool allowed) { _on_access_changed(allowed); });
+    start_menu->logout_button->set_visible(access_gate->is_required());
+    start_menu->logout_requested.connect(lifetime(), [this] { access_gate->request_sign_out(); });
 
     // 21-22.
-    _apply_ui_scale_mode(ui_scale_setting);
+    _apply_ui_scale_mode(ui_settings.ui_scale);
     queue_redraw();
     startup_complete = true;
+    if (!pending_activity_note.empty()) _show_activity_note_over_river(std::exchange(pending_activity_note, {}));
 }
 
 void RiverGame::_create_world_nodes() {

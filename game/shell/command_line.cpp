@@ -44,8 +44,9 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     std::string frames;
     std::string user_dir;
     std::string screenshot;
-    cli.add_flag("--windowed", windowed, "Start in a window (the default)");
-    cli.add_flag("--fullscreen", fullscreen, "Start fullscreen")->excludes("--windowed");
+    cli.add_flag("--windowed", windowed, "Play in a window this run (otherwise the stored setting)");
+    cli.add_flag("--fullscreen", fullscreen, "Play fullscreen this run (otherwise the stored setting)")
+            ->excludes("--windowed");
     CLI::Option* user_dir_option =
             cli.add_option("--user-dir", user_dir, "Folder for the save and settings (default: the user data folder)");
     CLI::Option* headless_option = cli.add_flag("--headless", headless, "Run without a window; saving is off");
@@ -81,6 +82,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     CommandLine result;
     LaunchOptions& options = result.options;
     options.headless = headless;
+    options.windowed = windowed;
     options.fullscreen = fullscreen;
     if (user_dir_option->count() > 0 && user_dir.empty()) {
         return error(USER_DIR_EMPTY);

@@ -16,6 +16,8 @@ inline constexpr long long MAX_HEADLESS_FRAMES = 1000000;
 
 struct LaunchOptions {
     bool headless = false;
+    // At most one is set; with neither the stored setting decides the window mode.
+    bool windowed = false;
     bool fullscreen = false;
     // Empty when not given; never empty when given (that is refused).
     std::string user_dir;

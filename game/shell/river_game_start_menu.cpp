@@ -271,9 +271,10 @@ engine::Button* RiverGameStartMenu::_add_picture_button(engine::Control& column,
     picture->set_stretch_mode(engine::StretchMode::KeepAspectCentered);
     picture->set_texture_filter(engine::TextureFilter::Linear);
     picture->set_mouse_filter(engine::MouseFilter::Ignore);
+    // Before the anchors: placing them may settle the layout at once, and the first size must reach the pivot.
+    picture->resized.connect(picture->lifetime(), [picture] { picture->set_pivot_offset(picture->get_size() * 0.5); });
     picture->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
     if (quit) picture->set_self_modulate(QUIT_TINT);
-    picture->resized.connect(picture->lifetime(), [picture] { picture->set_pivot_offset(picture->get_size() * 0.5); });
 
     auto* caption = add_label(*picture, text, 30);
     caption->set_name("Caption");

@@ -236,4 +236,17 @@ TEST_F(MinimumSize, AnchorsFollowTheViewport) {
     EXPECT_EQ(bar->get_rect(), Rect2(0, 648, 1600, 72));
 }
 
+TEST_F(MinimumSize, AControlBuiltOutsideTheTreeIsPlacedOnceAddedToASettledParent) {
+    auto* page = hud->make_child<Control>();
+    page->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    frame();
+    // Set up before it has a parent, as a page built in a constructor is: its own flag is already raised.
+    auto panel = std::make_unique<Control>();
+    panel->set_custom_minimum_size({100, 50});
+    panel->set_anchors_and_offsets_preset(LayoutPreset::Center);
+    Control* added = page->add_child(std::move(panel));
+    frame();
+    EXPECT_EQ(added->get_rect(), Rect2(590, 335, 100, 50));
+}
+
 } // namespace

@@ -32,6 +32,9 @@ void SimulatedTapAccessBridge::set_privacy_accepted(bool accepted) {
     consent_ = accepted;
 }
 
-void SimulatedTapAccessBridge::show_privacy() { ++calls_.show_privacy; }
+void SimulatedTapAccessBridge::show_privacy() {
+    ++calls_.show_privacy;
+    if (privacy_screen_answer_) push_event(*privacy_screen_answer_);
+}
 
 void SimulatedTapAccessBridge::push_event(std::string event) { events_.push_back(std::move(event)); }

@@ -41,12 +41,16 @@ public:
     void set_consent(bool consented) { consent_ = consented; }
     // Queued after every login and restore; none by default.
     void set_login_answer(std::optional<std::string> answer) { login_answer_ = std::move(answer); }
+    // Queued when the gate asks for the plug-in's own privacy screen; none by default, as a screen the
+    // player has not answered yet.
+    void set_privacy_screen_answer(std::optional<std::string> answer) { privacy_screen_answer_ = std::move(answer); }
 
     const Calls& calls() const { return calls_; }
 
 private:
     std::deque<std::string> events_;
     std::optional<std::string> login_answer_;
+    std::optional<std::string> privacy_screen_answer_;
     bool consent_ = false;
     Calls calls_;
 };

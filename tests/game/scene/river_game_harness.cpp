@@ -9,6 +9,7 @@
 
 #include "engine/render/font.h"
 #include "engine/scene/viewport.h"
+#include "game/platform/access_gate.h"
 
 namespace scene_test {
 
@@ -46,7 +47,15 @@ RiverGameHarness::RiverGameHarness(HarnessOptions options) : app_(options.canvas
     tree().set_services(std::move(services));
     tree().set_default_font(default_font());
 
+    // The shell's gate, handed over once it has let the player in: a scene started alone would make its own,
+    // whose health notice ends by calling up the menu over the river.
+    auto gate = std::make_unique<AccessGate>();
+    gate->health_duration = 0.0f;
+    AccessGate* handed_gate = tree().get_root()->add_child(std::move(gate));
+    app_.step(0.0);
+
     auto game = std::make_unique<TestRiverGame>();
+    game->access_gate = handed_gate;
     game->rng_seed = options.seed;
     game->npc_arrival_sequences_enabled = options.arrival_sequences;
     // The shell hands the scene over without its own menu at start.

@@ -19,15 +19,19 @@ TEST(CommandLine, WhatThePlayerAskedForIsRunAsAsked) {
     ASSERT_EQ(plain.outcome, CommandLine::Outcome::Run) << plain.message;
     EXPECT_FALSE(plain.options.headless);
     EXPECT_FALSE(plain.options.fullscreen);
+    EXPECT_FALSE(plain.options.windowed) << "without a flag the stored setting decides";
     EXPECT_TRUE(plain.options.user_dir.empty());
 
     const CommandLine windowed = parse_command_line({"--windowed", "--user-dir", "saves"});
     ASSERT_EQ(windowed.outcome, CommandLine::Outcome::Run) << windowed.message;
     EXPECT_EQ(windowed.options.user_dir, "saves");
+    EXPECT_TRUE(windowed.options.windowed);
+    EXPECT_FALSE(windowed.options.fullscreen);
 
     const CommandLine full = parse_command_line({"--fullscreen"});
     ASSERT_EQ(full.outcome, CommandLine::Outcome::Run) << full.message;
     EXPECT_TRUE(full.options.fullscreen);
+    EXPECT_FALSE(full.options.windowed);
 
     const CommandLine smoke = parse_command_line({"--headless", "--frames", "1000000", "--screenshot", "shot.png"});
     ASSERT_EQ(smoke.outcome, CommandLine::Outcome::Run) << smoke.message;

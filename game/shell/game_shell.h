@@ -1,0 +1,76 @@
+#pragma once
+
+// The root of the main scene and the first part of the game that runs. It puts the stored settings into
+// effect, brings up the start-up gate, shows the title menu once the gate lets the player in, and hands over
+// to the gameplay scene when the player continues, starts a new game or opens the fish guide. From then on
+// the gameplay scene runs the game with its own pause menu; there is no way back to the title.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/window_mode.h"
+#include "engine/scene/node.h"
+#include "game/shell/settings_record.h"
+
+namespace engine {
+class SceneTree;
+} // namespace engine
+
+class AccessBridge;
+class AccessGate;
+class RiverGame;
+class RiverGameStartMenu;
+class RiverSaveStore;
+class RiverUISettingsStore;
+
+class GameShell : public engine::Node {
+public:
+    GameShell();
+    ~GameShell() override;
+
+    // The main scene as the app starts it: the typeface and the audio service first, app-wide under the
+    // root (kept when already there), then the shell itself. A window mode asked for on the command line
+    // is put in force for the run in place of the stored one.
+    static GameShell& create_main_scene(engine::SceneTree& tree,
+                                        std::optional<engine::WindowMode> launch_window_mode = std::nullopt);
+
+    // Set before the shell enters the tree; see create_main_scene.
+    std::optional<engine::WindowMode> launch_window_mode;
+
+    // ---- State ------------------------------------------------------------------------------------------
+    // The title menu while it exists; cleared the moment a game starts.
+    RiverGameStartMenu* title_menu = nullptr;
+    // Set once by the first start; never cleared, since nothing leads back to the title.
+    RiverGame* game_instance = nullptr;
+    // The one gate of the run: made by the shell, a child of it, later shared with the gameplay scene.
+    AccessGate* access_gate = nullptr;
+    // Made at start-up, when the user folder is known. The save store only reads the title's summary.
+    std::unique_ptr<RiverSaveStore> save_store;
+    std::unique_ptr<RiverUISettingsStore> settings_store;
+    SettingsRecord ui_settings;
+    // Off without a display or a user folder: the shell then reads and writes no file.
+    bool persistence_enabled = false;
+    // Why the title's last settings save failed, "" when it did not; the gameplay scene tells the player.
+    std::string settings_save_error;
+
+    // ---- Title menu and hand-over -----------------------------------------------------------------------
+    void _on_access_changed(bool allowed);
+    void _show_title_screen();
+    // False when refused: a game already runs, or the gate does not let the player in.
+    bool _start_game(bool start_new);
+    void _on_continue_requested();
+    void _on_new_game_requested();
+    void _on_fish_guide_requested();
+    void _on_settings_changed(const SettingsRecord& settings);
+    void _on_quit_requested();
+
+protected:
+    void ready() override;
+    void process(double delta) override;
+    void notification(engine::Notification what) override;
+
+private:
+    // The store's login plug-in where the edition runs on a platform that carries one, else none.
+    std::shared_ptr<AccessBridge> _platform_access_bridge() const;
+};
