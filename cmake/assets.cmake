@@ -43,7 +43,14 @@ set(velmora_generated_textures
     art/map/PNG/water_detilazation.png
     assets/generated/valley/meadow_calm.png
     assets/generated/valley/riverbank_calm.png
-    assets/generated/valley/path_calm.png)
+    assets/generated/valley/path_calm.png
+    assets/generated/biomes/snow_ground_calm.png
+    assets/generated/biomes/gorge_ground_calm.png
+    assets/generated/biomes/lava_ground_calm.png
+    assets/generated/biomes/snow_bank_calm.png
+    assets/generated/biomes/gorge_bank_calm.png
+    assets/generated/biomes/lava_bank_calm.png
+    assets/generated/biomes/dust_path_calm.png)
 foreach(path IN LISTS velmora_generated_textures)
   add_custom_command(
     OUTPUT ${velmora_assets_root}/${path}

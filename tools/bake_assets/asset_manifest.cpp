@@ -106,12 +106,14 @@ std::vector<PictureRule> build_pictures() {
         PictureRule& rule = add(biomes + ground + ".png", 1440, 1200, SizeRule::Proposed, 4200);
         rule.aspect = 1.2;
         rule.opaque = true;
+        rule.generated = true;
     }
     for (const char* strip : {"snow_bank_calm", "gorge_bank_calm", "lava_bank_calm", "dust_path_calm"}) {
         const bool is_path = std::string_view(strip) == "dust_path_calm";
         PictureRule& rule =
                 add(biomes + strip + ".png", 1024, 320, SizeRule::Proposed, 1024 * (is_path ? 76.0 : 84.0) / 192.0);
         rule.band_middle = true;
+        rule.generated = true;
     }
     add(biomes + "snow_tree_simple.png", 256, 320, SizeRule::Proposed, 136);
     add(biomes + "limestone_simple.png", 256, 192, SizeRule::Proposed, 200);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The organic pictures the bake paints in code instead of from SVG: the water tiles, the ripple sheet
-// and the valley's meadow, bank and path. Each comes from its own fixed seed, tiles wherever the game
+// the valley's meadow, bank and path, and the snow, gorge and lava grounds with their banks and the
+// dusty path they share. Each comes from its own fixed seed, tiles wherever the game
 // repeats it, and gives the same pixels on every build.
 
 #include "tools/bake_assets/image.h"
