@@ -339,7 +339,8 @@ public:
     // The painting is spread over game/art/: river_game_paint.cpp holds the layer order, the facilities in the
     // river and the fishing feedback; river_game_water_paint.cpp the water and the river's condition;
     // river_game_bank_paint.cpp the river events, the inlet, the ecology projects and the characters;
-    // river_game_facility_paint.cpp the hatcheries and the ice.
+    // river_game_facility_paint.cpp the hatcheries and the ice; river_game_weather.cpp the weather, the
+    // lightning and the day's light. The land itself is drawn by ValleyArt and BiomeArt.
     static constexpr double WATER_BASE_UV_SPEED = 0.014;
     static constexpr double WATER_FLOW_UV_SPEED = 0.09;
     static constexpr double WATER_GLINT_UV_SPEED = 0.044;
