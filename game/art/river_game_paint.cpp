@@ -1,7 +1,7 @@
 // The world painting of the gameplay scene: the one fixed order in which a paint lays the river world down,
-// the facilities standing in the water, the placement previews and the marks of fishing, and the weather
-// services the frame loop calls. A paint only reads the scene and the model and changes no game state; all
-// motion comes from the ambient clock and the countdowns of the effect records.
+// the facilities standing in the water, the placement previews and the marks of fishing. A paint only reads the scene
+// and the model and changes no game state; all motion comes from the ambient clock and the countdowns of the effect
+// records.
 
 #include <algorithm>
 #include <array>
@@ -13,6 +13,7 @@
 #include "engine/core/math.h"
 #include "engine/render/canvas.h"
 #include "engine/scene/scene_tree.h"
+#include "game/art/biome_art.h"
 #include "game/art/npc_art.h"
 #include "game/art/valley_art.h"
 #include "game/art/world_paint_textures.h"
@@ -91,6 +92,7 @@ void RiverGame::_draw_world(engine::Canvas& canvas) {
         engine::TextureCache& cache = tree->get_texture_cache();
         paint_textures = std::make_shared<WorldPaintTextures>(cache);
         valley_art = std::make_shared<ValleyArt>(cache);
+        biome_art = std::make_shared<BiomeArt>(cache);
         npc_art = std::make_shared<NpcArt>(cache);
     }
 
@@ -108,12 +110,7 @@ void RiverGame::_draw_world(engine::Canvas& canvas) {
     if (valley) {
         valley_art->draw_ground(*this, canvas, world_background_rect());
     } else {
-        // The other watersheds' own ground, paths and banks come with their terrain art; until then their land
-        // is the flat colour of the watershed.
-        const Color land =
-                Color::from_rgba8(0x6f, 0x9a, 0x52) *
-                Color::from_hex(model.current_watershed_definition().ground_tint).value_or(engine::colors::WHITE);
-        canvas.draw_rect(world_background_rect(), land);
+        biome_art->draw_ground(*this, canvas, world_background_rect());
     }
 
     // 3. River tint: clearer water the healthier the river, in the watershed's own hue; lava keeps its glow.
@@ -136,11 +133,16 @@ void RiverGame::_draw_world(engine::Canvas& canvas) {
     _draw_water_flow(canvas, direction, normal, half_width);
 
     // 10-11. Banks and what stands on them.
-    if (valley) valley_art->draw_banks(*this, canvas);
+    if (valley) {
+        valley_art->draw_banks(*this, canvas);
+    } else {
+        biome_art->draw_banks(*this, canvas);
+    }
     _draw_bank_decor(canvas);
 
     // 12-14. The gorge rapids, the snow run and the forest feeding zone come with the watersheds' activities.
-    // 15. The weather's clouds, wind and precipitation come with the weather.
+    // 15. Clouds, wind, the lightning bolt and the rain or snow.
+    _draw_ambient_weather(canvas, direction);
 
     // 16-21.
     _draw_hatcheries(canvas, direction, normal);
@@ -160,8 +162,11 @@ void RiverGame::_draw_world(engine::Canvas& canvas) {
 }
 
 void RiverGame::_draw_bank_decor(engine::Canvas& canvas) {
-    // The other watersheds' props come with their terrain art.
-    if (model.current_watershed_id == RiverGameModel::WATERSHED_VALLEY_STREAM) valley_art->draw_trees(*this, canvas);
+    if (model.current_watershed_id == RiverGameModel::WATERSHED_VALLEY_STREAM) {
+        valley_art->draw_trees(*this, canvas);
+    } else {
+        biome_art->draw_props(*this, canvas);
+    }
 }
 
 Vector2 RiverGame::_valley_path_point(double progress, int side) const {
@@ -399,41 +404,4 @@ void RiverGame::_draw_fishing_feedback(engine::Canvas& canvas) {
         const double f = net_flash / 0.22;
         canvas.draw_circle(caught_flash_position, 28.0 + (1.0 - f) * 20.0, rgba(1.0, 0.95, 0.55, 0.45 * f));
     }
-}
-
-void RiverGame::_roll_next_weather() {
-    // Each watershed's weather pool comes with the world's weather; until then the sky stays clear and only
-    // the next roll is timed.
-    current_weather = "clear";
-    weather_remaining = rng.randf_range(WEATHER_DURATION_MIN, WEATHER_DURATION_MAX);
-    queue_redraw();
-}
-
-double RiverGame::_weather_spawn_interval_multiplier() const {
-    static constexpr std::array<std::pair<std::string_view, double>, 7> FACTORS = {{
-            {"rain", 0.92},
-            {"heavy_rain", 0.86},
-            {"thunderstorm", 0.82},
-            {"mist", 0.88},
-            {"blizzard", 1.15},
-            {"heavy_snow", 1.05},
-            {"snow", 0.96},
-    }};
-    for (const auto& [id, factor] : FACTORS) {
-        if (current_weather == id) return factor;
-    }
-    return 1.0;
-}
-
-std::string RiverGame::_weather_display_name() const {
-    // The weather's names come with the world's weather; until then the sky is always clear.
-    return "晴";
-}
-
-void RiverGame::_update_day_night_overlay() {
-    // The day and night tint comes with the world's weather and light overlays.
-}
-
-void RiverGame::_update_weather_cinematic(double /*delta*/) {
-    // Lightning and the weather's darkening come with the world's weather.
 }

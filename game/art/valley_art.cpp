@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-#include <utility>
 
 #include "engine/core/math.h"
 #include "engine/render/canvas.h"
+#include "game/art/terrain_ribbon.h"
 #include "game/scene/river_game.h"
 
 namespace {
@@ -36,39 +36,13 @@ engine::Vector2 ValleyArt::_ribbon_point(const RiverGame& game, double progress,
 std::shared_ptr<engine::Mesh> ValleyArt::_ribbon(const RiverGame& game, bool bank) const {
     const engine::TextureRef& picture = bank ? bank_ : path_;
     const double height = picture ? picture->size().y : DEFAULT_STRIP_PICTURE_HEIGHT;
-    const double first_row = bank ? BANK_BAND_FIRST_ROW : PATH_BAND_FIRST_ROW;
-    const double last_row = bank ? BANK_BAND_LAST_ROW : PATH_BAND_LAST_ROW;
-    const double half_width = bank ? BANK_HALF_WIDTH : PATH_HALF_WIDTH;
-
-    auto mesh = std::make_shared<engine::Mesh>();
-    mesh->positions.reserve(2 * 2 * RIBBON_STATIONS);
-    mesh->uvs.reserve(2 * 2 * RIBBON_STATIONS);
-    mesh->indices.reserve(2 * 6 * (RIBBON_STATIONS - 1));
-    for (int side : {-1, 1}) {
-        const auto base = static_cast<std::uint32_t>(mesh->positions.size());
-        for (int s = 0; s < RIBBON_STATIONS; ++s) {
-            const double p = RIBBON_START_PROGRESS + RIBBON_STEP * s;
-            const engine::Vector2 c = _ribbon_point(game, p, side, bank);
-            const engine::Vector2 t =
-                    (_ribbon_point(game, p + 0.001, side, bank) - _ribbon_point(game, p - 0.001, side, bank))
-                            .normalized();
-            const engine::Vector2 n{t.y, -t.x};
-            double v_a = first_row / height;
-            double v_b = last_row / height;
-            // On the upper bank the inner vertex comes first; swapping keeps the wet edge at the water.
-            if (bank && side == -1) std::swap(v_a, v_b);
-            const double u = 1.0 - std::fabs(engine::fposmod(s / RIBBON_MIRROR_STATIONS, 2.0) - 1.0);
-            mesh->positions.push_back(c - n * half_width);
-            mesh->positions.push_back(c + n * half_width);
-            mesh->uvs.push_back({u, v_a});
-            mesh->uvs.push_back({u, v_b});
-            if (s < RIBBON_STATIONS - 1) {
-                const std::uint32_t i = base + 2 * static_cast<std::uint32_t>(s);
-                for (std::uint32_t k : {i, i + 2, i + 3, i, i + 3, i + 1}) mesh->indices.push_back(k);
-            }
-        }
-    }
-    return mesh;
+    TerrainRibbonShape shape;
+    shape.centre = [&game, bank](double progress, int side) { return _ribbon_point(game, progress, side, bank); };
+    shape.half_width = bank ? BANK_HALF_WIDTH : PATH_HALF_WIDTH;
+    shape.v_a = (bank ? BANK_BAND_FIRST_ROW : PATH_BAND_FIRST_ROW) / height;
+    shape.v_b = (bank ? BANK_BAND_LAST_ROW : PATH_BAND_LAST_ROW) / height;
+    shape.swap_rows_on_upper_side = bank;
+    return build_terrain_ribbon(shape);
 }
 
 void ValleyArt::draw_ground(const RiverGame& game, engine::Canvas& canvas, const engine::Rect2& area) {

@@ -52,11 +52,6 @@ public:
     static constexpr double BANK_HALF_WIDTH = 30.0;
     static constexpr double PATH_HALF_WIDTH = 38.0;
     static constexpr double GROUND_SCALE = 0.42;
-    static constexpr int RIBBON_STATIONS = 97;
-    static constexpr double RIBBON_START_PROGRESS = -0.7;
-    static constexpr double RIBBON_STEP = 0.025;
-    // The strip picture runs forwards and back again over this many stations.
-    static constexpr double RIBBON_MIRROR_STATIONS = 8.0;
 
     static constexpr std::array<Patch, 2> PONDS = {{{0.32, 365, 320}, {0.69, -290, 195}}};
     static constexpr std::array<Patch, 9> FLOWER_PATCHES = {{{-0.04, 230, 74},

@@ -23,6 +23,7 @@
 //   Menu glue                        game/hud/river_game_menu_glue.cpp
 //   Platform glue                    game/platform/river_game_platform_glue.cpp
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -49,6 +50,7 @@ class Button;
 class Camera2D;
 class Canvas;
 class CanvasLayer;
+class ColorRect;
 class Control;
 class Label;
 class Node;
@@ -469,7 +471,8 @@ public:
     // The painting is spread over game/art/: river_game_paint.cpp holds the layer order, the facilities in the
     // river and the fishing feedback; river_game_water_paint.cpp the water and the river's condition;
     // river_game_bank_paint.cpp the river events, the inlet, the ecology projects and the characters;
-    // river_game_facility_paint.cpp the hatcheries and the ice.
+    // river_game_facility_paint.cpp the hatcheries and the ice; river_game_weather.cpp the weather, the
+    // lightning and the day's light. The land itself is drawn by ValleyArt and BiomeArt.
     static constexpr double WATER_BASE_UV_SPEED = 0.014;
     static constexpr double WATER_FLOW_UV_SPEED = 0.09;
     static constexpr double WATER_GLINT_UV_SPEED = 0.044;
@@ -547,15 +550,70 @@ public:
 
     // The art objects, made at the first paint. Held shared so this header needs only their names.
     std::shared_ptr<class ValleyArt> valley_art;
+    std::shared_ptr<class BiomeArt> biome_art;
     std::shared_ptr<class NpcArt> npc_art;
     std::shared_ptr<struct WorldPaintTextures> paint_textures;
     // How many times the world was painted; a frame's requests merge into one paint.
     std::uint64_t world_paint_count = 0;
+
+    // Weather, lightning and the day's light (river_game_weather.cpp). None of it is saved: every start
+    // of the scene begins with clear weather at mid-morning.
+    struct WeatherDefinition {
+        std::string_view id;
+        std::string_view label;
+        double spawn_interval_factor = 1.0;
+        // Heavy weather darkens the screen edges with bars.
+        bool strong = false;
+        double screen_darkness = 0.0;
+        // Rain streaks or snowflakes painted over the world.
+        int precipitation = 0;
+    };
+    static const std::array<WeatherDefinition, 10> WEATHERS;
+    static constexpr std::string_view CLEAR_WEATHER = "clear";
+    static constexpr double LIGHTNING_FLASH_DURATION = 0.52;
+    // Light snow falls at the source whatever the sky does.
+    static constexpr int SNOW_SOURCE_IDLE_FLAKES = 72;
+    static constexpr double CINEMATIC_BAR_HEIGHT = 12.0;
+    static constexpr double CINEMATIC_BAR_ALPHA = 0.62;
+
+    double lightning_timer = 3.0;
+    double lightning_flash_remaining = 0.0;
+    // Where the bolt comes down across the view, 0..1.
+    double lightning_strike_progress = 0.5;
+    // Counts the strikes; it shapes each bolt.
+    int lightning_strike_serial = 0;
+
+    // The screen tints: the bottom children of the HUD layer, so every HUD control lies above them.
+    engine::ColorRect* day_night_overlay = nullptr;
+    engine::ColorRect* weather_dark_overlay = nullptr;
+    engine::ColorRect* lightning_flash_overlay = nullptr;
+    engine::ColorRect* cinematic_top_bar = nullptr;
+    engine::ColorRect* cinematic_bottom_bar = nullptr;
+
+    // Null for an id no watershed's sky knows.
+    static const WeatherDefinition* _weather_definition(std::string_view weather_id);
+    std::span<const std::string_view> _weather_pool(std::string_view watershed_id = {}) const;
+    // The weather a pick of index `pick` from the pool gives: a repeat of the current weather takes the entry
+    // after its first place in the pool, so the sky changes wherever the pool allows; an empty pool is clear.
+    static std::string_view _weather_from_pick(std::span<const std::string_view> pool, std::size_t pick,
+                                               std::string_view current);
     void _roll_next_weather();
     double _weather_spawn_interval_multiplier() const;
     std::string _weather_display_name() const;
+    int _precipitation_count(std::string_view weather_id = {}, std::string_view watershed_id = {}) const;
+    bool _is_strong_weather() const;
+    // The day-night tint at a time of day: a night blue whose alpha is the night's strength, warmed at dusk.
+    static engine::Color _day_night_tint(double day_cycle_seconds);
+    // The lightning flash's alpha with this much of the flash left: flash, gap, second flash and fade.
+    static double _lightning_flash_alpha(double flash_remaining);
+    // Builds the screen tints as the first children of the layer, fully transparent; nothing when they exist.
+    void _create_screen_tints(engine::CanvasLayer* canvas);
+    void _start_lightning_strike();
     void _update_day_night_overlay();
     void _update_weather_cinematic(double delta);
+    void _draw_ambient_weather(engine::Canvas& canvas, engine::Vector2 direction);
+    void _draw_precipitation(engine::Canvas& canvas, engine::Vector2 direction);
+    void _draw_lightning_effect(engine::Canvas& canvas);
 
     // ==== HUD construction helpers ========================================================================
     static constexpr engine::Vector2 UI_VIEWPORT_SIZE = {1280.0, 720.0};

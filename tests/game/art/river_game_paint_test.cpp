@@ -14,6 +14,7 @@
 #include "engine/render/texture.h"
 #include "game/art/npc_art.h"
 #include "game/art/valley_art.h"
+#include "game/art/world_paint_test_support.h"
 #include "game/scene/river_game_harness.h"
 
 namespace scene_test {
@@ -24,17 +25,6 @@ using engine::DrawCommand;
 using engine::DrawCommandKind;
 using engine::DrawList;
 using engine::Vector2;
-
-bool same_color(Color a, Color b, float tolerance = 0.004f) {
-    return std::fabs(a.r - b.r) < tolerance && std::fabs(a.g - b.g) < tolerance && std::fabs(a.b - b.b) < tolerance &&
-           std::fabs(a.a - b.a) < tolerance;
-}
-
-bool same_rgb(Color a, Color b) { return same_color(a.with_alpha(1.0f), b.with_alpha(1.0f)); }
-
-std::string texture_path(const DrawCommand& command) {
-    return command.texture ? command.texture->get_path() : std::string();
-}
 
 int count_if(const DrawList& list, const std::function<bool(const DrawCommand&)>& pick) {
     return int(std::count_if(list.commands().begin(), list.commands().end(), pick));
@@ -48,46 +38,7 @@ int count_rgb(const DrawList& list, Color color) {
     return count_if(list, [color](const DrawCommand& c) { return same_rgb(c.color, color); });
 }
 
-// Index of the first command whose texture path contains `part`, -1 when none.
-int first_with_texture(const DrawList& list, const std::string& part) {
-    const auto& commands = list.commands();
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        if (texture_path(commands[i]).find(part) != std::string::npos) return int(i);
-    }
-    return -1;
-}
-
-// A scene with its art made, ready to record single layers into a list of the test's own.
-class PaintTest : public ::testing::Test {
-protected:
-    PaintTest() {
-        game().queue_redraw();
-        h.flush_frame();
-    }
-
-    TestRiverGame& game() { return h.game(); }
-
-    DrawList record(const std::function<void(engine::Canvas&)>& paint) {
-        DrawList list;
-        engine::Canvas canvas(list, {true, engine::TextureFilter::Nearest, 1.0});
-        paint(canvas);
-        return list;
-    }
-
-    DrawList paint_world() {
-        return record([this](engine::Canvas& canvas) { game()._draw_world(canvas); });
-    }
-
-    void unlock_everyone() { game().model.milestone_index = 6; }
-
-    void use_watershed(std::string_view id) { game().model.current_watershed_id = std::string(id); }
-
-    RiverGameHarness h{[] {
-        HarnessOptions options;
-        options.arrival_sequences = false;
-        return options;
-    }()};
-};
+using PaintTest = WorldPaintTest;
 
 TEST(EnvironmentVisualStateTest, FollowsTheEcologyValueWithinItsRange) {
     struct Case {
