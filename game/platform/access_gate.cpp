@@ -17,6 +17,8 @@
 #include "game/platform/privacy_content.h"
 #include "game/shell/game_audio.h"
 
+#include <filesystem>
+#include <system_error>
 #include <variant>
 
 namespace {
@@ -57,6 +59,21 @@ protected:
 private:
     int finger_ = -1;
 };
+
+constexpr std::string_view SIGN_OUT_FILE_REMOVED_TEXT = "无法保存退出记录，已删除本机的启动记录。";
+constexpr std::string_view SIGN_OUT_STILL_REMEMBERED_TEXT = "无法清除自动登录记录，下次启动可能会自动登录。";
+
+enum class SignOutRecord { Saved, FileRemoved, StillRemembered };
+
+// Unlike the other saves, a failed one here matters: the old file would still say "remember" and the next
+// start would log the signed-out account in by itself. Without the file every key reads as its default,
+// so removing it forgets the login (and the stored consent with it).
+SignOutRecord forget_login_on_disk(const StartupPreferencesRecord& preferences, const std::filesystem::path& path) {
+    if (path.empty() || preferences.save(path)) return SignOutRecord::Saved;
+    std::error_code error;
+    std::filesystem::remove(path, error);
+    return error ? SignOutRecord::StillRemembered : SignOutRecord::FileRemoved;
+}
 
 engine::Label* add_label(engine::Node* parent, std::string_view text, int size, Color color) {
     auto* label = parent->make_child<engine::Label>(std::string(text));
@@ -387,8 +404,15 @@ void AccessGate::request_sign_out() {
 
 void AccessGate::sign_out() {
     preferences_.login_remember = false;
-    _save_preferences_quietly();
+    const SignOutRecord record = forget_login_on_disk(preferences_, preferences_path);
     state.receive(AccessState::CODE_SIGNED_OUT);
+    if (record == SignOutRecord::FileRemoved) {
+        state.message += '\n';
+        state.message += SIGN_OUT_FILE_REMOVED_TEXT;
+    } else if (record == SignOutRecord::StillRemembered) {
+        state.message += '\n';
+        state.message += SIGN_OUT_STILL_REMEMBERED_TEXT;
+    }
     stage_ = AccessStage::Login;
     if (bridge) bridge->logout();
     access_changed.emit(false);

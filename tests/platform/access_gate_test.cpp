@@ -392,6 +392,50 @@ TEST_F(PhoneLogin, SigningOutForgetsTheLoginAndReturnsToTheLoginScreen) {
     EXPECT_TRUE(rig.gate->get_root_control()->is_visible());
 }
 
+TEST_F(PhoneLogin, ASignOutThatCannotBeSavedRemovesThePreferencesAndSaysSo) {
+    struct Case {
+        const char* name;
+        bool removable;
+        const char* note;
+    };
+    const Case cases[] = {
+            {"the file can be removed", true, "无法保存退出记录，已删除本机的启动记录。"},
+            {"not even that", false, "无法清除自动登录记录，下次启动可能会自动登录。"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        TemporaryFolder own;
+        GateRig rig(own.path, gate_test::phone(), Bridge::Simulated, true);
+        rig.reach_login();
+        rig.log_in_with("500");
+        ASSERT_TRUE(StartupPreferencesRecord::load(rig.preferences_path()).login_remember);
+        // A folder where the file was: no save can replace it, and only an empty one can be removed.
+        fs::remove(rig.preferences_path());
+        fs::create_directory(rig.preferences_path());
+        if (!row.removable) write_preferences(rig.preferences_path() / "held", "x");
+
+        rig.gate->sign_out();
+        EXPECT_EQ(rig.gate->get_status()->get_text(), "已退出账号，请重新登录。\n" + std::string(row.note));
+        EXPECT_EQ(fs::exists(rig.preferences_path()), !row.removable);
+        EXPECT_FALSE(rig.gate->get_preferences().login_remember);
+        EXPECT_EQ(rig.gate->get_stage(), AccessStage::Login);
+    }
+
+    // With the file gone the next start reads every key at its default: nothing logs in by itself.
+    TemporaryFolder own;
+    {
+        GateRig rig(own.path, gate_test::phone(), Bridge::Simulated, true);
+        rig.reach_login();
+        rig.log_in_with("500");
+        fs::remove(rig.preferences_path());
+        fs::create_directory(rig.preferences_path());
+        rig.gate->sign_out();
+    }
+    GateRig next(own.path, gate_test::phone(), Bridge::Simulated, true);
+    next.reach_login();
+    EXPECT_EQ(next.bridge->calls().restore_session, 0);
+}
+
 TEST_F(PhoneLogin, TheGateHoldsTheSoundWhileALoginRuns) {
     GateRig rig = consented_phone();
     auto* audio = rig.tree.get_root()->add_child(std::make_unique<GameAudio>());
