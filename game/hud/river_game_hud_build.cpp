@@ -311,6 +311,8 @@ void RiverGame::_create_top_status_bar(engine::CanvasLayer* canvas) {
     row->set_alignment(engine::BoxAlignment::Center);
     row->set_separation(0);
     add_bar_icon(*row, "CoinIcon", RiverUIStyle::centered_coin(textures), 36.0);
+    // At the larger interface scales the coin figure fills its label: a little air keeps it off the coin.
+    row->make_child<engine::Control>("CoinGap")->set_custom_minimum_size({6.0, 0.0});
     top_coins_label = row->add_child(_new_top_status_label(108.0));
     top_coins_label->set_name("TopCoinsLabel");
     auto* divider = add_label(*row, "Divider", "│", 25, rgb(0x9b6444));

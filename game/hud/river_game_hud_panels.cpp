@@ -4,6 +4,7 @@
 // complete.
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
+#include "engine/ui/progress_bar.h"
 #include "game/scene/river_game.h"
 
 namespace {
@@ -52,7 +54,43 @@ void RiverGame::_refresh_event_hud() {
 }
 
 void RiverGame::_refresh_milestone_hud() {
-    // The goal card comes with the HUD; until then milestones advance without a card.
+    if (!milestone_counter_label || !milestone_status_label || !milestone_hud_claim_button) return;
+    const int count = model.milestone_count();
+    const bool all_claimed = model.all_milestones_claimed();
+    const MilestoneDefinition milestone = model.current_milestone_definition();
+    const std::int64_t target = all_claimed ? 1 : std::max<std::int64_t>(1, milestone.target);
+    const std::int64_t value = all_claimed ? target : std::min(model.current_milestone_value(), target);
+    if (task_progress) {
+        task_progress->set_max(double(target));
+        task_progress->set_value(double(value));
+    }
+    hud_text_scratch.clear();
+    if (all_claimed) {
+        hud_text_scratch.append("已完成");
+    } else {
+        fmt::format_to(std::back_inserter(hud_text_scratch), "{}/{}", value, target);
+    }
+    task_progress_label->set_text(hud_text_scratch);
+    hud_text_scratch.clear();
+    fmt::format_to(std::back_inserter(hud_text_scratch), "目标 {}/{}", all_claimed ? count : model.milestone_index + 1,
+                   count);
+    milestone_counter_label->set_text(hud_text_scratch);
+    // The guidance's task sentences and the boss's states come with the goal card; until then the
+    // milestone's title stands for its task.
+    hud_text_scratch.clear();
+    if (all_claimed) {
+        hud_text_scratch.append("经营目标已完成，用手抄网击败本关首领。");
+        milestone_hud_claim_button->set_text("使用手抄网挑战首领");
+        milestone_hud_claim_button->set_disabled(true);
+    } else {
+        fmt::format_to(std::back_inserter(hud_text_scratch), "{}。", milestone.title);
+        const bool complete = model.milestone_is_complete();
+        const std::int64_t reward = model.current_milestone_reward();
+        milestone_hud_claim_button->set_text(complete ? fmt::format("领取 +{} 金币", reward)
+                                                      : fmt::format("奖励 +{} 金币", reward));
+        milestone_hud_claim_button->set_disabled(!complete);
+    }
+    milestone_status_label->set_text(hud_text_scratch);
 }
 
 void RiverGame::_refresh_watershed_map_detail(std::string_view /*watershed_id*/) {
