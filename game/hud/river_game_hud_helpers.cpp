@@ -29,8 +29,8 @@ using engine::Vector2;
 
 namespace {
 
-constexpr engine::Color TEXT_DARK = engine::Color::from_rgba8(0x3d, 0x20, 0x15);
-constexpr engine::Color TEXT_MUTED = engine::Color::from_rgba8(0x73, 0x50, 0x3d);
+constexpr engine::Color TEXT_DARK = RiverUIStyle::TEXT_DARK;
+constexpr engine::Color TEXT_MUTED = RiverUIStyle::TEXT_MUTED;
 constexpr engine::Color COMPACT_DISABLED_TEXT = engine::Color::from_rgba8(0xae, 0xb8, 0xb2);
 constexpr std::string_view CLOSE_TEXT_PREFIX = "关闭";
 

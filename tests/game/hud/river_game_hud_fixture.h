@@ -22,7 +22,6 @@ inline void open_facility_panel(RiverGame& game, std::string_view category) {
 
 // A valley some way in: a hatchery, two nets with their cleaning crew, a rod and a few levels everywhere.
 inline void develop_valley(RiverGameModel& m) {
-    m.coins = 1'000'000;
     m.hatchery_positions = {{300.0, 260.0}};
     m.hatchery_speed_level = 2;
     m.inlet_level = 3;
@@ -42,7 +41,8 @@ inline void develop_valley(RiverGameModel& m) {
     m.coins = 2600;
 }
 
-// Late in the last watershed: every facility bought, prices in the hundreds of thousands.
+// Late in the last watershed: every facility bought, prices in the hundreds of thousands, coins past what
+// 32 bits hold.
 inline void develop_late_game(RiverGameModel& m) {
     m.test_unlock_all_watersheds = true;
     m.switch_watershed(RiverGameModel::WATERSHED_WETLAND_REACH);
