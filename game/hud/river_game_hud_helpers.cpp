@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "engine/core/color.h"
 #include "engine/core/strings.h"
@@ -17,14 +19,18 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/style_box_empty.h"
+#include "engine/ui/style_box_flat.h"
+#include "engine/ui/texture_rect.h"
+#include "game/hud/hud_number_format.h"
+#include "game/hud/river_ui_style.h"
 #include "game/scene/river_game.h"
 
 using engine::Vector2;
 
 namespace {
 
-constexpr engine::Color TEXT_DARK = engine::Color::from_rgba8(0x3d, 0x20, 0x15);
-constexpr engine::Color TEXT_MUTED = engine::Color::from_rgba8(0x73, 0x50, 0x3d);
+constexpr engine::Color TEXT_DARK = RiverUIStyle::TEXT_DARK;
+constexpr engine::Color TEXT_MUTED = RiverUIStyle::TEXT_MUTED;
 constexpr engine::Color COMPACT_DISABLED_TEXT = engine::Color::from_rgba8(0xae, 0xb8, 0xb2);
 constexpr std::string_view CLOSE_TEXT_PREFIX = "关闭";
 
@@ -51,12 +57,12 @@ void RiverGame::_layout_hud_for_viewport(Vector2 viewport_size) {
     const double w = viewport_size.x;
     const double h = viewport_size.y;
     if (journey_result) journey_result->set_position({(w - journey_result->get_size().x) * 0.5, 110.0});
-    if (top_bar) top_bar->set_position({(w - top_bar->get_size().x) * 0.5, 12.0});
+    if (top_status_panel) top_status_panel->set_position({(w - top_status_panel->get_size().x) * 0.5, 12.0});
     if (event_banner) event_banner->set_position({16.0, h - 110.0 - event_banner->get_size().y});
     if (side_panel) side_panel->set_position({w - side_panel->get_size().x - HUD_EDGE_MARGIN, HUD_EDGE_MARGIN});
     for (engine::Control* button :
          {static_cast<engine::Control*>(menu_button), static_cast<engine::Control*>(watershed_button),
-          static_cast<engine::Control*>(debug_coin_button)}) {
+          static_cast<engine::Control*>(gm_coins_button)}) {
         if (button) button->set_position({button->get_position().x, h - button->get_size().y - 16.0});
     }
     if (catch_feed) catch_feed->set_position({catch_feed->get_position().x, h - catch_feed->get_size().y - 92.0});
@@ -75,9 +81,9 @@ void RiverGame::_apply_ui_scale_mode(std::string_view mode) {
     ui_scale_mode = (mode == "compact" || mode == "large") ? std::string(mode) : std::string("standard");
     _scale_hud_fonts(hud_canvas, _ui_scale_factor(ui_scale_mode));
     if (milestone_status_label) milestone_status_label->set_custom_minimum_size({0.0, 50.0});
-    if (milestone_claim_button) milestone_claim_button->set_custom_minimum_size({0.0, 46.0});
+    if (milestone_hud_claim_button) milestone_hud_claim_button->set_custom_minimum_size({0.0, 46.0});
     if (watershed_button) watershed_button->add_theme_font_size_override(17);
-    if (side_panel_content) side_panel_content->set_custom_minimum_size({GOAL_CARD_SIZE.x - 44.0, 0.0});
+    if (side_content_column) side_content_column->set_custom_minimum_size({GOAL_CARD_SIZE.x - 44.0, 0.0});
     if (side_panel) {
         side_panel->set_position({_ui_viewport_size().x - GOAL_CARD_SIZE.x - HUD_EDGE_MARGIN, HUD_EDGE_MARGIN});
         side_panel->set_size(GOAL_CARD_SIZE);
@@ -122,7 +128,7 @@ void RiverGame::_hide_redundant_close_buttons(engine::Node* root) {
     for (engine::Node* child : root->get_children()) {
         if (auto* button = child->as<engine::Button>()) {
             // Panels close by the back button, Esc, a click outside them or their own "返回" buttons.
-            if (button == close_facility_button || engine::starts_with(button->get_text(), CLOSE_TEXT_PREFIX)) {
+            if (button == facility_close_button || engine::starts_with(button->get_text(), CLOSE_TEXT_PREFIX)) {
                 button->hide();
             }
         }
@@ -131,8 +137,7 @@ void RiverGame::_hide_redundant_close_buttons(engine::Node* root) {
 }
 
 void RiverGame::_style_ui_button(engine::Button* button) {
-    if (!button) return;
-    // The standard framed look comes with the interface style; until then buttons keep the engine's theme.
+    if (button) RiverUIStyle::apply_button(*button);
 }
 
 void RiverGame::_style_ui_tree(engine::Node* root) {
@@ -234,4 +239,94 @@ void RiverGame::_on_ecology_project_button_pressed(std::string_view project_id) 
     if (model.ecology_project_definition(project_id).id.empty()) return;
     // The model's change refreshes the HUD; the world shows the new level at the next paint.
     if (model.build_ecology_project(project_id)) queue_redraw();
+}
+
+std::string RiverGame::_format_seconds(double value) { return std::string(seconds_text(value).view()); }
+
+void RiverGame::_style_panel_text(engine::Node* node) {
+    if (!node) return;
+    if (auto* label = node->as<engine::Label>()) {
+        label->add_theme_color_override(engine::ThemeColor::FontColor, RiverUIStyle::TEXT_DARK);
+        label->add_theme_color_override(engine::ThemeColor::FontOutlineColor, engine::colors::TRANSPARENT);
+        label->add_theme_constant_override(engine::ThemeConstant::OutlineSize, 0);
+    }
+    for (engine::Node* child : node->get_children()) _style_panel_text(child);
+}
+
+std::shared_ptr<engine::StyleBoxFlat> RiverGame::_make_panel_style(engine::Color fill, engine::Color border,
+                                                                   int border_width, int corner_radius) {
+    auto style = std::make_shared<engine::StyleBoxFlat>();
+    style->bg_color = fill;
+    style->border_color = border;
+    style->set_border_width_all(border_width);
+    style->set_corner_radius_all(corner_radius);
+    return style;
+}
+
+std::unique_ptr<engine::Label> RiverGame::_new_top_status_label(double minimum_width) {
+    auto label = std::make_unique<engine::Label>();
+    label->set_custom_minimum_size({minimum_width, 44.0});
+    label->set_horizontal_alignment(engine::HorizontalAlignment::Center);
+    label->set_vertical_alignment(engine::VerticalAlignment::Center);
+    label->add_theme_font_size_override(24);
+    label->add_theme_color_override(engine::ThemeColor::FontColor, RiverUIStyle::TEXT_DARK);
+    return label;
+}
+
+FacilityRowState* RiverGame::_facility_row_state(const engine::Button* row) {
+    if (!row) return nullptr;
+    for (FacilityRowState& state : facility_row_states) {
+        if (state.button == row) return &state;
+    }
+    return nullptr;
+}
+
+void RiverGame::_attach_facility_button_icon(engine::Button* row, std::string_view picture_path) {
+    if (!row || row->find_child(FACILITY_ICON_NAME, false)) return;
+    auto* icon = row->make_child<engine::TextureRect>();
+    icon->set_name(std::string(FACILITY_ICON_NAME));
+    // 42 x 42, 12 px in from the row's left edge and centred on it.
+    icon->set_anchor(engine::Side::Left, 0.0);
+    icon->set_anchor(engine::Side::Right, 0.0);
+    icon->set_anchor(engine::Side::Top, 0.5);
+    icon->set_anchor(engine::Side::Bottom, 0.5);
+    icon->set_offset(engine::Side::Left, 12.0);
+    icon->set_offset(engine::Side::Right, 54.0);
+    icon->set_offset(engine::Side::Top, -21.0);
+    icon->set_offset(engine::Side::Bottom, 21.0);
+    icon->set_expand_mode(engine::ExpandMode::IgnoreSize);
+    icon->set_stretch_mode(engine::StretchMode::KeepAspectCentered);
+    // Pixel art: crisp, never smoothed.
+    icon->set_texture_filter(engine::TextureFilter::Nearest);
+    icon->set_mouse_filter(engine::MouseFilter::Ignore);
+    icon->set_texture(get_tree()->get_texture_cache().get(picture_path));
+    if (FacilityRowState* state = _facility_row_state(row)) {
+        state->icon = icon;
+        state->icon_path.assign(picture_path);
+    }
+}
+
+void RiverGame::_attach_facility_purchase_button(engine::Button* row) {
+    if (!row || row->find_child(FACILITY_BADGE_NAME, false)) return;
+    // The badge is the card's only clickable part: a click on the words or the icon goes nowhere.
+    row->set_mouse_filter(engine::MouseFilter::Ignore);
+    row->set_clip_contents(true);
+    auto* badge = row->make_child<engine::Button>();
+    badge->set_name(std::string(FACILITY_BADGE_NAME));
+    // 114 x 50, 12 px in from the row's right edge and centred on it; a longer figure widens it leftwards.
+    badge->set_anchor(engine::Side::Left, 1.0);
+    badge->set_anchor(engine::Side::Right, 1.0);
+    badge->set_anchor(engine::Side::Top, 0.5);
+    badge->set_anchor(engine::Side::Bottom, 0.5);
+    badge->set_offset(engine::Side::Left, -126.0);
+    badge->set_offset(engine::Side::Right, -12.0);
+    badge->set_offset(engine::Side::Top, -25.0);
+    badge->set_offset(engine::Side::Bottom, 25.0);
+    badge->set_h_grow_direction(engine::GrowDirection::Begin);
+    RiverUIStyle::apply_button(*badge);
+    badge->set_expand_icon(true);
+    badge->add_theme_constant_override(engine::ThemeConstant::IconMaxWidth, 22);
+    badge->pressed.connect(lifetime(), [this, row] { _on_facility_price_button_pressed(row); });
+    badge->hide();
+    if (FacilityRowState* state = _facility_row_state(row)) state->badge = badge;
 }

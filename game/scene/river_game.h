@@ -40,6 +40,7 @@
 #include "engine/core/rect2.h"
 #include "engine/core/vector2.h"
 #include "engine/scene/node_2d.h"
+#include "game/hud/river_game_hud_state.h"
 #include "game/model/river_game_model.h"
 #include "game/model/river_save_store.h"
 #include "game/scene/river_game_effect_records.h"
@@ -623,8 +624,19 @@ public:
     static constexpr int MIN_HUD_FONT_SIZE = 16;
     static constexpr int PRICE_BADGE_FONT_SIZE = 20;
     static constexpr double PRICE_BADGE_BUTTON_HEIGHT = 80.0;
+    static constexpr double FACILITY_CARD_HEIGHT = 68.0;
+    // A badge's coin or lock stays this wide once a refresh has set it.
+    static constexpr int PRICE_BADGE_ICON_WIDTH = 28;
+    static constexpr std::string_view FACILITY_ICON_NAME = "FacilityIcon";
+    static constexpr std::string_view FACILITY_BADGE_NAME = "FacilityPriceBadge";
+    static constexpr std::string_view FACILITY_ICON_FOLDER = "assets/generated/npc_panel_icons/";
+    static constexpr std::string_view LOCK_ICON_PATH = "art/ui/Icons/IconsLight/LockClosed.png";
+    static constexpr std::string_view ECOLOGY_ICON_PATH = "assets/generated/icons/ecology_runtime.png";
+    static constexpr std::string_view AD_VIDEO_ICON_PATH = "assets/ui/ad_video.svg";
     // The HUD font factor of an interface scale mode; any unknown mode is "standard".
     static double _ui_scale_factor(std::string_view mode);
+    // One decimal, a trailing ".0" dropped: 8.0 gives "8", 4.5 gives "4.5".
+    static std::string _format_seconds(double value);
 
     engine::Vector2 _ui_viewport_size() const;
     void _on_viewport_size_changed();
@@ -634,6 +646,16 @@ public:
     void _hide_redundant_close_buttons(engine::Node* root);
     void _style_ui_button(engine::Button* button);
     void _style_ui_tree(engine::Node* root);
+    // Every plain label at or below `node` turns dark and loses its outline; buttons and rich text keep theirs.
+    static void _style_panel_text(engine::Node* node);
+    static std::shared_ptr<engine::StyleBoxFlat> _make_panel_style(engine::Color fill, engine::Color border,
+                                                                   int border_width = 1, int corner_radius = 5);
+    static std::unique_ptr<engine::Label> _new_top_status_label(double minimum_width);
+    // The bookkeeping of a facility row; null for a button that is none.
+    FacilityRowState* _facility_row_state(const engine::Button* row);
+    // Both add their child once: a row passed again keeps the icon and the badge it has.
+    void _attach_facility_button_icon(engine::Button* row, std::string_view picture_path);
+    void _attach_facility_purchase_button(engine::Button* row);
     std::unique_ptr<engine::Button> _create_compact_upgrade_button(std::string_view label_text,
                                                                    std::function<void()> callback);
     void _create_statistics_panel(engine::CanvasLayer* canvas);
@@ -646,55 +668,236 @@ public:
     std::string ui_scale_mode = "standard";
 
     // ==== HUD build and refresh ===========================================================================
+    // Spread over game/hud/: river_game_hud_build.cpp builds and dresses the HUD once;
+    // river_game_hud_refresh.cpp writes it from the model; river_game_facility_panel.cpp holds the facility
+    // panel's focus, its upgrade handlers and the placement starts; river_game_hud_panels.cpp the builders
+    // and handlers of the panels and modes that other parts of the game fill in.
+    static constexpr std::int64_t GM_COIN_GRANT = 1000;
+    static constexpr engine::Vector2 FACILITY_PANEL_SIZE = {700.0, 560.0};
+    static constexpr engine::Vector2 RESEARCH_PANEL_SIZE = {700.0, 560.0};
+    static constexpr int ARRIVAL_BUBBLE_Z = 100;
+    static constexpr int NPC_MARKER_Z = 30;
+    static constexpr std::size_t FACILITY_ROW_COUNT = 23;
+
+    // Where a facility row stands: in the panel's row list or in one of the two nested rod groups.
+    enum class FacilityRowPlace { List, RodSlot, RodUpgradeRow };
+    // One row of the facility panel. A row with an icon is a card whose price badge is its only clickable
+    // part; the two rows without one (the guide button and the never-shown pull-all button) are plain
+    // action buttons.
+    struct FacilityRowDefinition {
+        engine::Button* RiverGame::*field;
+        std::string_view name;
+        // The upgrade key the comparisons and the panel reward address the row by; empty for none.
+        std::string_view key;
+        std::string_view text_at_build;
+        void (RiverGame::*handler)();
+        // The card icon's picture in FACILITY_ICON_FOLDER; empty for a row without a card.
+        std::string_view icon;
+        FacilityRowPlace place = FacilityRowPlace::List;
+    };
+    static const std::array<FacilityRowDefinition, FACILITY_ROW_COUNT> FACILITY_ROWS;
+
     void _create_hud();
+    void _create_top_status_bar(engine::CanvasLayer* canvas);
+    void _create_event_banner(engine::CanvasLayer* canvas);
+    void _create_goal_card(engine::CanvasLayer* canvas);
+    void _create_facility_panel(engine::CanvasLayer* canvas);
+    void _create_npc_arrival_bubble(engine::CanvasLayer* canvas);
     void _create_placement_feedback(engine::CanvasLayer* canvas);
+    void _create_ecology_project_panel(engine::CanvasLayer* canvas);
+    void _create_fish_guide_panel(engine::CanvasLayer* canvas);
+    void _create_fish_discovery_overlay(engine::CanvasLayer* canvas);
+    void _create_milestone_panel(engine::CanvasLayer* canvas);
+    void _create_watershed_panel(engine::CanvasLayer* canvas);
+    void _apply_major_panel_styles();
+    void _apply_facility_project_card_styles();
+    // Shows the debug button, in a debug build only; false when refused.
+    bool _set_gm_button_visible(bool visible);
+
     void _refresh_hud();
-    // The model's changes ask for this; the refresh then runs once at the end of the frame, however many came.
+    // The model's changes ask for this; the refresh then runs once a frame, just before the repaint, however
+    // many came and whichever stage of the frame they came from.
     void _queue_hud_refresh();
+    void _refresh_rod_upgrade_button(engine::Button* button, std::string_view label_text, int level, std::int64_t cost);
+    void _refresh_geothermal_icons();
+    // Cuts the price out of the row's text onto its badge; nothing for a row without a badge.
+    void _refresh_facility_purchase_visual(engine::Button* row);
+    void _refresh_all_facility_purchase_visuals();
+    // Presses the badge's row as a click on the row would; answers the sound the press asked for (empty when
+    // the press spent nothing).
+    std::string_view _on_facility_price_button_pressed(engine::Button* row);
     void _refresh_event_hud();
     void _refresh_milestone_hud();
-    void _refresh_hatchery_status_label();
+    void _refresh_fish_guide();
+    void _refresh_watershed_map();
+    void _refresh_upgrade_comparisons();
     void _refresh_watershed_map_detail(std::string_view watershed_id);
     void _start_next_automatic_event();
-    void _set_facility_focus(std::string_view category);
     void _on_fishing_order_claim_pressed();
     void _cancel_fish_discovery_animations();
     void _advance_catch_feed(double delta);
     void _clear_catch_feed();
 
+    // The facility panel: focus, rows and handlers.
+    void _set_facility_focus(std::string_view category);
+    void _close_facility_panel_for_placement();
+    void _refresh_hatchery_status_label();
+    void _on_inlet_button_pressed();
+    void _on_add_hatchery_button_pressed();
+    void _on_hatchery_speed_button_pressed();
+    void _on_hatchery_quality_button_pressed();
+    void _on_hand_net_size_button_pressed();
+    void _on_hand_net_button_pressed();
+    void _on_auto_hand_net_button_pressed();
+    void _on_fish_king_lure_button_pressed();
+    void _on_net_button_pressed();
+    void _on_add_net_button_pressed();
+    void _on_net_maintenance_button_pressed();
+    void _on_basket_bait_button_pressed();
+    void _on_rod_button_pressed();
+    void _on_rod_count_button_pressed();
+    void _on_rod_speed_button_pressed();
+    void _on_rod_quality_button_pressed();
+    void _on_wheel_transport_button_pressed();
+    void _on_ice_add_hole_button_pressed();
+    void _on_ice_bait_button_pressed();
+    void _on_ice_net_button_pressed();
+    void _on_ice_pull_button_pressed();
+    void _on_ice_auto_button_pressed();
+    // action: "purchase_rod", "upgrade_rod_count", "upgrade_rod_speed", "upgrade_rod_quality", and for the
+    // waterwheel also "upgrade_waterwheel_transport". True when the model acted.
+    bool _run_waterwheel_upgrade(std::string_view action);
+    bool _run_geothermal_upgrade(std::string_view action);
+
+    // The handlers the HUD wires whose panels and modes other parts of the game bring.
+    void _on_gm_coins_button_pressed();
+    void _on_watershed_button_pressed();
+    void _on_event_action_button_pressed();
+    void _toggle_event_details();
+    void _on_milestone_claim_button_pressed();
+    void _on_reset_button_pressed();
+    void _on_close_facility_panel_pressed();
+    void _on_ecology_npc_button_pressed();
+    void _on_statistics_npc_button_pressed();
+    void _begin_relocation();
+    void _begin_guide_placement();
+    void _request_panel_max_ad();
+
     engine::CanvasLayer* hud_canvas = nullptr;
+    engine::ColorRect* day_night_overlay = nullptr;
+    engine::ColorRect* weather_dark_overlay = nullptr;
+    engine::ColorRect* weather_flash_overlay = nullptr;
+    engine::ColorRect* cinematic_top_bar = nullptr;
+    engine::ColorRect* cinematic_bottom_bar = nullptr;
+
+    engine::Control* top_status_panel = nullptr;
+    engine::Label* top_coins_label = nullptr;
+    engine::Label* top_ecology_label = nullptr;
+    engine::Label* top_phase_label = nullptr;
+    engine::Label* top_fish_label = nullptr;
+    engine::Button* menu_button = nullptr;
+    // The same button as watershed_button.
+    engine::Button* map_button = nullptr;
+    engine::Button* watershed_button = nullptr;
+    engine::Button* gm_coins_button = nullptr;
+
+    engine::Control* catch_feed = nullptr;
+    engine::Control* header_panel = nullptr;
+    engine::Button* event_action_button = nullptr;
+    engine::Control* event_banner = nullptr;
+    engine::Button* event_summary_button = nullptr;
+    engine::Label* event_detail_label = nullptr;
+
+    engine::Control* side_panel = nullptr;
+    engine::Button* side_toggle_button = nullptr;
+    engine::Label* side_collapsed_summary_label = nullptr;
+    engine::ScrollContainer* side_scroll = nullptr;
+    engine::Control* side_content_column = nullptr;
+    engine::Label* milestone_counter_label = nullptr;
+    engine::Label* task_progress_label = nullptr;
+    engine::Label* coins_label = nullptr;
+    engine::Label* stats_label = nullptr;
+    engine::Label* ecology_label = nullptr;
+    engine::Label* milestone_status_label = nullptr;
+    engine::ProgressBar* task_progress = nullptr;
+    engine::Button* milestone_hud_claim_button = nullptr;
+    engine::Button* reset_button = nullptr;
+
     engine::PanelContainer* message_panel = nullptr;
     engine::Label* message_label = nullptr;
     engine::Label* weather_status_label = nullptr;
     engine::Label* activity_note_label = nullptr;
+
+    engine::Control* upgrade_panel = nullptr;
+    engine::Label* upgrade_title_label = nullptr;
+    engine::Label* upgrade_status_label = nullptr;
+    engine::Label* facility_tip_label = nullptr;
+    engine::Button* inlet_button = nullptr;
+    engine::Button* add_hatchery_button = nullptr;
+    engine::Button* hatchery_speed_button = nullptr;
+    engine::Button* hatchery_quality_button = nullptr;
+    engine::Button* hand_net_size_button = nullptr;
+    engine::Button* hand_net_button = nullptr;
+    engine::Button* auto_hand_net_button = nullptr;
+    engine::Button* fish_king_lure_button = nullptr;
+    engine::Button* net_button = nullptr;
+    engine::Button* add_net_button = nullptr;
+    engine::Button* net_maintenance_button = nullptr;
+    engine::Button* basket_bait_button = nullptr;
+    engine::Button* rod_button = nullptr;
+    engine::Button* rod_count_button = nullptr;
+    engine::Button* rod_speed_button = nullptr;
+    engine::Button* rod_quality_button = nullptr;
+    engine::Button* wheel_transport_button = nullptr;
+    engine::Button* guide_button = nullptr;
+    engine::Button* ice_add_hole_button = nullptr;
+    engine::Button* ice_bait_button = nullptr;
+    engine::Button* ice_net_button = nullptr;
+    engine::Button* ice_pull_button = nullptr;
+    engine::Button* ice_auto_button = nullptr;
+    engine::Control* rod_slot = nullptr;
+    engine::Control* rod_upgrade_row = nullptr;
+    engine::Button* relocate_button = nullptr;
+    // Stays null on Windows, Linux and macOS, which have no rewarded ads.
+    engine::Button* panel_max_ad_button = nullptr;
+    engine::Button* facility_close_button = nullptr;
+    // In FACILITY_ROWS order.
+    std::array<FacilityRowState, FACILITY_ROW_COUNT> facility_row_states;
+
+    engine::Button* ecology_npc_button = nullptr;
+    engine::Button* statistics_npc_button = nullptr;
+    engine::Control* npc_hover_panel = nullptr;
+    engine::Label* npc_hover_label = nullptr;
+    engine::Control* npc_arrival_bubble = nullptr;
+    engine::Label* npc_arrival_name_label = nullptr;
+    engine::Label* npc_arrival_text_label = nullptr;
+    engine::Label* npc_arrival_hint_label = nullptr;
+
     engine::Control* statistics_panel = nullptr;
     engine::Label* statistics_order_label = nullptr;
     engine::Button* statistics_order_claim_button = nullptr;
     engine::Label* statistics_detail_label = nullptr;
     // Built with the rest of the HUD; null until then, and every caller skips what is not there.
     engine::Control* statistics_records = nullptr;
-    engine::Control* top_bar = nullptr;
-    engine::Label* top_coins_label = nullptr;
-    engine::Control* event_banner = nullptr;
-    engine::Control* side_panel = nullptr;
-    engine::Control* side_panel_content = nullptr;
-    engine::Label* milestone_status_label = nullptr;
-    engine::Button* milestone_claim_button = nullptr;
-    engine::Button* menu_button = nullptr;
-    engine::Button* watershed_button = nullptr;
-    engine::Button* debug_coin_button = nullptr;
-    engine::Control* catch_feed = nullptr;
     engine::Control* journey_result = nullptr;
-    engine::Control* upgrade_panel = nullptr;
-    engine::Button* close_facility_button = nullptr;
     engine::Control* ecology_project_panel = nullptr;
     engine::Control* fish_guide_panel = nullptr;
     engine::Control* milestone_panel = nullptr;
     engine::Control* watershed_panel = nullptr;
+
     std::string facility_focus;
     bool hud_refresh_pending = false;
     // How often the HUD has been rewritten; the refresh is costly, so tests and benches watch it.
     std::uint64_t hud_refresh_count = 0;
+    // Runs the queued refresh at the frame's repaint; removed with the scene.
+    RepaintHook hud_refresh_hook;
+    // The two badge pictures, loaded once so a refresh never looks a path up.
+    std::shared_ptr<const engine::Texture> price_coin_icon;
+    std::shared_ptr<const engine::Texture> price_lock_icon;
+    // Scratch for the HUD's short texts, kept so a warm refresh allocates nothing.
+    std::string hud_text_scratch;
+    // The last arming of the hidden reset button, in milliseconds of the scene's clock; 0 when unarmed.
+    std::int64_t reset_armed_at_msec = 0;
 
     // ==== Menu glue =======================================================================================
     void _create_start_menu();

@@ -53,7 +53,7 @@ TEST(HudLayout, PlacesTheFixedElementsForTheCanvas) {
         control->set_size(size);
         return control;
     };
-    game.top_bar = make("TopBar", {600.0, 60.0});
+    game.top_status_panel = make("TopBar", {600.0, 60.0});
     game.side_panel = make("GoalCard", {300.0, 200.0});
     game.event_banner = make("EventBanner", {420.0, 90.0});
     game.catch_feed = make("CatchFeed", {320.0, 240.0});
@@ -65,8 +65,8 @@ TEST(HudLayout, PlacesTheFixedElementsForTheCanvas) {
 
     game._layout_hud_for_viewport(game._ui_viewport_size());
 
-    EXPECT_DOUBLE_EQ(game.top_bar->get_position().x, 500.0);
-    EXPECT_DOUBLE_EQ(game.top_bar->get_position().y, 12.0);
+    EXPECT_DOUBLE_EQ(game.top_status_panel->get_position().x, 500.0);
+    EXPECT_DOUBLE_EQ(game.top_status_panel->get_position().y, 12.0);
     EXPECT_DOUBLE_EQ(game.side_panel->get_position().x, 1600.0 - 300.0 - 12.0);
     EXPECT_DOUBLE_EQ(game.side_panel->get_position().y, 12.0);
     EXPECT_DOUBLE_EQ(game.event_banner->get_position().y, 720.0 - 110.0 - 90.0);

@@ -50,6 +50,8 @@ struct HarnessOptions {
     std::string display_server = "x11";
     std::string os_name = "Linux";
     bool touchscreen = false;
+    // Poses as a debug build, where developer tools may show.
+    bool debug_build = false;
     bool arrival_sequences = true;
     // No user folder at all: nowhere to save.
     bool without_user_dir = false;

@@ -1,0 +1,75 @@
+// Renders the HUD into the build tree (test-output/) for people to look at: the HUD over the valley at each
+// interface scale, and the facility panel of each valley character. Only coarse facts are checked.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../scene/river_game_harness.h"
+#include "engine/ui/control.h"
+#include "river_game_hud_fixture.h"
+
+namespace scene_test {
+namespace {
+
+std::filesystem::path output_path(const std::string& file) {
+    // The working folder of every test is the build tree.
+    const std::filesystem::path out = std::filesystem::current_path() / "test-output" / file;
+    std::filesystem::create_directories(out.parent_path());
+    return out;
+}
+
+class HudAtScale : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HudAtScale, RendersOverTheValley) {
+    RiverGameHarness h;
+    TestRiverGame& game = h.game();
+    game._apply_ui_scale_mode(GetParam());
+    h.change_model([](RiverGameModel& m) { m.coins = 12840; });
+    h.step_frames(20);
+    // The bar keeps its height at every scale: its labels fit inside it.
+    EXPECT_DOUBLE_EQ(game.top_status_panel->get_size().y, 72.0);
+    const std::filesystem::path out = output_path(std::string("hud_valley_") + GetParam() + ".png");
+    ASSERT_TRUE(h.app().render_png(out.string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, HudAtScale, ::testing::Values("compact", "standard", "large"),
+                         [](const auto& param_info) { return std::string(param_info.param); });
+
+struct PanelShot {
+    const char* category;
+    // Late enough in the valley that every row shows a level and a price.
+    bool developed;
+};
+
+class FacilityPanelShot : public ::testing::TestWithParam<PanelShot> {};
+
+TEST_P(FacilityPanelShot, RendersEachValleyCharacter) {
+    RiverGameHarness h;
+    TestRiverGame& game = h.game();
+    if (GetParam().developed) develop_valley(game.model);
+    h.change_model([](RiverGameModel& m) { m.coins += 900; });
+    open_facility_panel(game, GetParam().category);
+    h.step_frames(5);
+    EXPECT_TRUE(game.upgrade_panel->is_visible());
+    const engine::Rect2 panel = game.upgrade_panel->get_global_rect();
+    // The panel stays on screen.
+    EXPECT_GE(panel.position.y, 0.0);
+    EXPECT_LE(panel.end().y, 720.0);
+    const std::string file =
+            std::string("hud_facility_") + GetParam().category + (GetParam().developed ? "_developed" : "") + ".png";
+    ASSERT_TRUE(h.app().render_png(output_path(file).string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(ValleyCharacters, FacilityPanelShot,
+                         ::testing::Values(PanelShot{"inlet", false}, PanelShot{"hand_net", false},
+                                           PanelShot{"net", false}, PanelShot{"rod", false}, PanelShot{"inlet", true},
+                                           PanelShot{"hand_net", true}, PanelShot{"net", true}, PanelShot{"rod", true}),
+                         [](const auto& param_info) {
+                             return std::string(param_info.param.category) +
+                                    (param_info.param.developed ? "Developed" : "");
+                         });
+
+} // namespace
+} // namespace scene_test
