@@ -71,14 +71,6 @@ engine::VBoxContainer* add_column(engine::Node& parent, int separation, const ch
 }
 
 // A screen tint: lets every pointer event through and starts fully transparent.
-engine::ColorRect* add_tint(engine::CanvasLayer& canvas, const char* name, Color color, engine::LayoutPreset preset) {
-    auto* tint = canvas.make_child<engine::ColorRect>(color.with_alpha(0.0f));
-    tint->set_name(name);
-    tint->set_mouse_filter(engine::MouseFilter::Ignore);
-    tint->set_anchors_and_offsets_preset(preset);
-    return tint;
-}
-
 engine::TextureRect* add_bar_icon(engine::Node& parent, const char* name, engine::TextureRef texture, double size) {
     auto* icon = parent.make_child<engine::TextureRect>();
     icon->set_name(name);
@@ -170,15 +162,7 @@ void RiverGame::_create_hud() {
     engine::CanvasLayer& canvas = *hud_canvas;
 
     // 2. The screen tints lie under everything else of the HUD; the weather and the daylight colour them.
-    day_night_overlay = add_tint(canvas, "DayNightOverlay", Color{0.04f, 0.08f, 0.18f}, engine::LayoutPreset::FullRect);
-    weather_dark_overlay =
-            add_tint(canvas, "WeatherDarkOverlay", Color{0.03f, 0.07f, 0.1f}, engine::LayoutPreset::FullRect);
-    weather_flash_overlay =
-            add_tint(canvas, "WeatherFlashOverlay", Color{0.78f, 0.91f, 1.0f}, engine::LayoutPreset::FullRect);
-    cinematic_top_bar =
-            add_tint(canvas, "CinematicTopBar", Color{0.015f, 0.025f, 0.03f}, engine::LayoutPreset::TopWide);
-    cinematic_bottom_bar =
-            add_tint(canvas, "CinematicBottomBar", Color{0.015f, 0.025f, 0.03f}, engine::LayoutPreset::BottomWide);
+    _create_screen_tints(hud_canvas);
 
     // 3. Coins and ecology at the top; menu, map and the debug button at the bottom left.
     _create_top_status_bar(hud_canvas);

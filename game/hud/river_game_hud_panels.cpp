@@ -268,21 +268,6 @@ void RiverGame::_on_reset_button_pressed() {
     if (message_label) message_label->set_text("再次点击“确认开始新游戏”将清空当前进度。");
 }
 
-void RiverGame::_on_close_facility_panel_pressed() {
-    if (upgrade_panel) upgrade_panel->hide();
-    facility_focus.clear();
-    _set_facility_focus("");
-    queue_redraw();
-}
-
-void RiverGame::_on_ecology_npc_button_pressed() {
-    // The research panel's opening comes with the research panel.
-}
-
-void RiverGame::_on_statistics_npc_button_pressed() {
-    // The accountant's panel opening comes with the panels' flow.
-}
-
 void RiverGame::_begin_relocation() {
     // Moving a facility comes with the facilities' placement.
 }

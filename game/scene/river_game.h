@@ -776,19 +776,11 @@ public:
     void _toggle_event_details();
     void _on_milestone_claim_button_pressed();
     void _on_reset_button_pressed();
-    void _on_close_facility_panel_pressed();
-    void _on_ecology_npc_button_pressed();
-    void _on_statistics_npc_button_pressed();
     void _begin_relocation();
     void _begin_guide_placement();
     void _request_panel_max_ad();
 
     engine::CanvasLayer* hud_canvas = nullptr;
-    engine::ColorRect* day_night_overlay = nullptr;
-    engine::ColorRect* weather_dark_overlay = nullptr;
-    engine::ColorRect* weather_flash_overlay = nullptr;
-    engine::ColorRect* cinematic_top_bar = nullptr;
-    engine::ColorRect* cinematic_bottom_bar = nullptr;
 
     engine::Control* top_status_panel = nullptr;
     engine::Label* top_coins_label = nullptr;
