@@ -8,7 +8,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/style_box_flat.h"
-#include "game/hud/number_format.h"
+#include "game/hud/hud_number_format.h"
 #include "game/model/river_game_model.h"
 
 namespace {
@@ -38,7 +38,7 @@ engine::Label* make_tile_label(engine::Node& parent, std::string_view text, int 
 
 AccountantRecords::AccountantRecords() : VBoxContainer("AccountantRecords") {}
 
-std::string AccountantRecords::_compact(std::int64_t value) { return format_coins_compact(value); }
+std::string AccountantRecords::_compact(std::int64_t value) { return compact_number(value); }
 
 void AccountantRecords::enter_tree() {
     set_name("AccountantRecords");

@@ -10,7 +10,7 @@
 #include "engine/ui/grid_container.h"
 #include "engine/ui/label.h"
 #include "engine/ui/style_box_flat.h"
-#include "game/hud/number_format.h"
+#include "game/hud/hud_number_format.h"
 #include "game/hud/river_ui_style.h"
 #include "game/model/river_game_model.h"
 
@@ -103,7 +103,7 @@ JourneyResult::JourneyResult() : PanelContainer("JourneyResult") {
     explore->pressed.connect(lifetime(), [this] { _on_explore_pressed(); });
 }
 
-std::string JourneyResult::_number(std::int64_t value) { return format_coins_compact(value); }
+std::string JourneyResult::_number(std::int64_t value) { return compact_number(value); }
 
 void JourneyResult::present(const RiverGameModel& model, std::int64_t reward) {
     const std::string& watershed = model.current_watershed_id;

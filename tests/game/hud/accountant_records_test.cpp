@@ -8,7 +8,7 @@
 #include "engine/ui/grid_container.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
-#include "game/hud/number_format.h"
+#include "game/hud/hud_number_format.h"
 #include "game/model/river_game_model.h"
 #include "tests/ui/ui_test_support.h"
 
@@ -38,7 +38,7 @@ TEST(CompactNumbers, SwitchUnitAtOneHundredThousandAndOneHundredMillion) {
                  CompactCase{-250, "-250"},
          }) {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(format_coins_compact(c.value), c.text);
+        EXPECT_EQ(compact_number(c.value), c.text);
         EXPECT_EQ(AccountantRecords::_compact(c.value), c.text);
     }
 }
