@@ -49,6 +49,12 @@ void Container::child_removed(Node* child) {
     }
 }
 
+void Container::child_order_changed() {
+    Control::child_order_changed();
+    update_minimum_size();
+    queue_sort();
+}
+
 Vector2 Container::child_minimum(Control* child) { return child->minimum_internal(); }
 
 double Container::child_minimum_height_for_width(Control* child, double width) {
