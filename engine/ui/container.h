@@ -45,7 +45,7 @@ protected:
     static bool child_has_height_for_width(Control* child);
 
 private:
-    friend class Control;
+    friend class ControlLayout;
     bool sort_dirty_ = true;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/scene/tween.h"
 #include "engine/scene/viewport.h"
 #include "engine/ui/control.h"
+#include "engine/ui/control_layout.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
 
@@ -66,8 +67,8 @@ void Gui::layout_all() {
     for (std::size_t i = 0; i < top_levels_.size(); ++i) {
         Control* control = top_levels_[i].get();
         if (!control) continue;
-        if (viewport_changed) control->queue_rect_update();
-        if (control->subtree_dirty_ || control->rect_dirty_ || !control->signal_queue_.empty()) {
+        if (viewport_changed) ControlLayout::queue_rect_update(*control);
+        if (ControlLayout::is_stale(*control)) {
             changed = true;
             control->ensure_layout();
         }
