@@ -49,6 +49,9 @@ void RiverGame::_create_hud() {
     message_label->set_name("MessageLabel");
     message_panel->hide();
 
+    _create_npc_hud_controls(hud_canvas);
+    _create_facility_npcs();
+
     _create_statistics_panel(hud_canvas);
     _hide_redundant_close_buttons(this);
     _style_ui_tree(this);
