@@ -423,6 +423,8 @@ public:
     void _begin_npc_arrival_return();
     void _finish_npc_arrival_sequence();
     void _update_npc_arrival_bubble_position();
+    // Grows the bubble to hold its introduction at the interface's type size.
+    void _fit_npc_arrival_bubble();
     void _apply_npc_arrival_camera(engine::Vector2 position, double zoom);
     // The intro of a character as the current watershed tells it; an empty id for a character without one.
     NpcArrivalIntro _npc_arrival_intro(std::string_view npc_id) const;

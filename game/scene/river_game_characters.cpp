@@ -47,6 +47,9 @@ constexpr double BUBBLE_TOP_MARGIN = 70.0;
 constexpr double BUBBLE_BOTTOM_MARGIN = 24.0;
 // The bubble stands this far above the feet, in world pixels, so it clears the figure at any zoom.
 constexpr double BUBBLE_FEET_CLEARANCE = 112.0;
+// The tail's box starts this far above the bubble's lower edge: it straddles the edge and points at the feet,
+// clear of the hint on the last line.
+constexpr double BUBBLE_TAIL_RISE = 12.0;
 
 constexpr engine::Color HOVER_TIP_OUTLINE = engine::Color::from_rgba8(0x15, 0x20, 0x1d);
 constexpr engine::Color BUBBLE_SHADOW = engine::Color::from_rgba8(0x18, 0x30, 0x2b, 0x55);
@@ -352,6 +355,7 @@ bool RiverGame::_start_next_npc_arrival() {
         const NpcArrivalIntro intro = _npc_arrival_intro(npc_arrival_id);
         if (npc_arrival_name_label) npc_arrival_name_label->set_text(intro.name);
         if (npc_arrival_text_label) npc_arrival_text_label->set_text(intro.text);
+        _fit_npc_arrival_bubble();
         return true;
     }
     return false;
@@ -446,6 +450,21 @@ void RiverGame::_apply_npc_arrival_camera(Vector2 position, double zoom) {
     if (!camera) return;
     camera->set_position(position);
     camera->set_zoom(zoom);
+}
+
+void RiverGame::_fit_npc_arrival_bubble() {
+    if (!npc_arrival_bubble || !npc_arrival_name_label) return;
+    // The interface scale enlarges the bubble's type; the bubble grows downwards to keep every line inside
+    // rather than letting the introduction spill over its edge. The tail stays on the lower edge.
+    engine::Control* column = npc_arrival_name_label->get_parent_control();
+    engine::Control* margins = column ? column->get_parent_control() : nullptr;
+    if (!margins) return;
+    const double width = NPC_ARRIVAL_BUBBLE_SIZE.x;
+    const double height = std::max(NPC_ARRIVAL_BUBBLE_SIZE.y, margins->get_combined_minimum_height_for_width(width));
+    npc_arrival_bubble->set_size({width, height});
+    if (auto* tail = dynamic_cast<engine::Control*>(npc_arrival_bubble->find_child("Tail", false))) {
+        tail->set_position({width * 0.5 - tail->get_size().x * 0.5, height - BUBBLE_TAIL_RISE});
+    }
 }
 
 void RiverGame::_update_npc_arrival_bubble_position() {
