@@ -246,7 +246,8 @@ void RiverGame::_create_hud() {
     // 12. The arrival bubble.
     _create_npc_arrival_bubble(hud_canvas);
 
-    // 13. The facility characters' markers come with the bank characters.
+    // 13. The facility characters' markers.
+    _create_facility_npcs();
 
     // 14. The panels of their own parts of the game, each given the layer.
     _create_ecology_project_panel(hud_canvas);

@@ -13,7 +13,8 @@
 //   Spawning                         game/scene/river_game_spawning.cpp
 //   Catching tools and pay-out       game/scene/river_game_tools.cpp, the sale and its coins in
 //                                    game/scene/river_game_payout.cpp
-//   Bank characters                  game/scene/river_game_characters.cpp
+//   Bank characters and arrivals     game/scene/river_game_characters.cpp
+//   River boss                       game/scene/river_game_boss.cpp
 //   Placement                        game/scene/river_game_placement.cpp
 //   Input                            game/scene/river_game_input.cpp
 //     (and what it reaches that is still to come: game/scene/river_game_input_targets.cpp)
@@ -41,6 +42,7 @@
 #include "engine/core/vector2.h"
 #include "engine/scene/node_2d.h"
 #include "game/hud/river_game_hud_state.h"
+#include "game/model/boss_definition.h"
 #include "game/model/river_game_model.h"
 #include "game/model/river_save_store.h"
 #include "game/scene/river_game_effect_records.h"
@@ -59,6 +61,8 @@ class PanelContainer;
 } // namespace engine
 
 class AccessGate;
+class JourneyResult;
+class RiverBoss;
 class RiverFish;
 class RiverGameStartMenu;
 struct RiverFishType;
@@ -299,7 +303,6 @@ public:
     double _debris_spawn_interval() const;
     int _active_debris_limit() const;
     void _seed_event_debris(std::string_view event_id);
-    void _ensure_current_boss();
     double _hatchery_cycle_progress() const;
 
     // ==== Catching tools and pay-out ======================================================================
@@ -358,24 +361,118 @@ public:
     void _judge_hand_net_debris(HandNetCastRecord& cast);
 
     // ==== Bank characters and arrivals ====================================================================
-    // True while an arrival sequence holds the frame.
-    bool _update_npc_arrival_sequence(double delta);
-    void _cancel_npc_arrival_sequence(bool clear_queue = false);
-    void _queue_newly_unlocked_npc_arrivals();
+    static constexpr double NPC_HIT_RADIUS = 72.0;
+    static constexpr double NPC_ARRIVAL_FOCUS_DURATION = 0.7;
+    static constexpr double NPC_ARRIVAL_HOLD_DURATION = 6.0;
+    static constexpr double NPC_ARRIVAL_RETURN_DURATION = 0.7;
+    static constexpr double NPC_ARRIVAL_FOCUS_ZOOM = 1.42;
+    // The camera looks a little above the feet, at the figure's middle.
+    static constexpr double NPC_ARRIVAL_FOCUS_LIFT = 26.0;
+    static constexpr engine::Vector2 FACILITY_NPC_MARKER_SIZE = {72.0, 98.0};
+    static constexpr engine::Vector2 FACILITY_NPC_MARKER_OFFSET = {-36.0, -94.0};
+    static constexpr engine::Vector2 LEGACY_NPC_MARKER_OFFSET = {-38.0, -98.0};
+    static constexpr engine::Vector2 NPC_HOVER_TIP_OFFSET = {-80.0, 18.0};
+    static constexpr double NPC_HOVER_TIP_MARGIN = 8.0;
+    static constexpr engine::Vector2 NPC_ARRIVAL_BUBBLE_SIZE = {380.0, 150.0};
+    static constexpr int NPC_MARKER_Z = 30;
+    static constexpr int ARRIVAL_BUBBLE_Z = 100;
+    static constexpr engine::Vector2 STATISTICS_PANEL_SIZE = {700.0, 560.0};
+    static constexpr engine::Vector2 MILESTONE_PANEL_SIZE = {620.0, 490.0};
+
+    struct NpcArrivalIntro {
+        std::string_view id;
+        std::string_view name;
+        std::string_view text;
+    };
+    static const std::array<NpcArrivalIntro, 7> NPC_ARRIVAL_INTROS;
+    // The four facility characters in marker order; their index is the one the hover and the painter use.
+    static constexpr std::array<std::string_view, 4> FACILITY_NPC_IDS = {"inlet", "hand_net", "net", "rod"};
+
+    // What lies under a point: a facility character (kind "facility", with its index), the researcher or the
+    // accountant (kind "legacy", with the name tip's text), or nothing (empty kind).
+    struct NpcHit {
+        std::string kind;
+        int index = -1;
+        std::string id;
+        std::string name;
+        engine::Vector2 position;
+        bool empty() const { return kind.empty(); }
+    };
+
+    // Called once by the HUD builder.
+    void _create_facility_npcs();
+    void _create_facility_npc_button(std::string_view label_text, engine::Vector2 world_position,
+                                     std::string_view category);
+    // The HUD builds these with its panels; until it does, the bank characters build their own.
+
     void _refresh_npc_unlock_visibility();
     void _refresh_facility_npc_positions();
     void _refresh_legacy_npc_positions();
+    NpcHit _npc_at_world_position(engine::Vector2 world_position) const;
+    void _update_hovered_npc();
+    std::string _facility_npc_hover_text(int index) const;
     void _refresh_npc_hover_panel();
     void _center_npc_panel(engine::Control* panel);
     void _refresh_facility_panel_position();
     void _refresh_legacy_panel_positions();
 
-    static constexpr engine::Vector2 STATISTICS_PANEL_SIZE = {700.0, 560.0};
-    static constexpr engine::Vector2 MILESTONE_PANEL_SIZE = {620.0, 490.0};
+    void _queue_newly_unlocked_npc_arrivals();
+    void _queue_npc_arrival(std::string_view npc_id);
+    // True while an arrival sequence holds the frame.
+    bool _update_npc_arrival_sequence(double delta);
+    // The skip: a press moves the sequence on by one phase.
+    void _advance_npc_arrival_sequence();
+    void _cancel_npc_arrival_sequence(bool clear_queue = false);
+    engine::Vector2 _npc_arrival_world_position(std::string_view npc_id) const;
+    bool _start_next_npc_arrival();
+    void _begin_npc_arrival_return();
+    void _finish_npc_arrival_sequence();
+    void _update_npc_arrival_bubble_position();
+    // Grows the bubble to hold its introduction at the interface's type size.
+    void _fit_npc_arrival_bubble();
+    void _apply_npc_arrival_camera(engine::Vector2 position, double zoom);
+    // The intro of a character as the current watershed tells it; an empty id for a character without one.
+    NpcArrivalIntro _npc_arrival_intro(std::string_view npc_id) const;
 
-    bool npc_arrival_active = false;
-    std::vector<std::string> npc_arrival_queue;
+    std::vector<std::string> facility_npc_categories;
+    std::vector<engine::Vector2> facility_npc_world_positions;
+    std::vector<engine::Button*> facility_npc_buttons;
+    engine::Button* inlet_npc_button = nullptr;
+    engine::Button* hand_net_npc_button = nullptr;
+    engine::Button* net_npc_button = nullptr;
+    engine::Button* rod_npc_button = nullptr;
+
+    engine::Vector2 hovered_legacy_npc_position;
+
     std::vector<std::string> announced_npc_ids;
+    std::vector<std::string> npc_arrival_queue;
+    bool npc_arrival_active = false;
+    std::string npc_arrival_id;
+    // "idle", "focus", "hold" or "return".
+    std::string npc_arrival_phase = "idle";
+    double npc_arrival_elapsed = 0.0;
+    engine::Vector2 npc_arrival_camera_return_position;
+    double npc_arrival_camera_return_zoom = 1.0;
+    engine::Vector2 npc_arrival_camera_phase_start_position;
+    double npc_arrival_camera_phase_start_zoom = 1.0;
+    engine::Vector2 npc_arrival_focus_position;
+
+    // ==== River boss ======================================================================================
+    // The row of the current watershed, or an empty row.
+    BossDefinition _boss_definition() const;
+    void _ensure_current_boss();
+    // The live boss: the current one, not yet freed. Null when none swims.
+    RiverBoss* _live_boss() const;
+    double _hand_net_boss_damage() const;
+    void _on_boss_entered_arena(RiverBoss* boss);
+    void _on_boss_attack_requested(RiverBoss* boss, std::string_view ability_id);
+    void _on_boss_death_animation_finished(RiverBoss* boss);
+    // A dying boss taken from the river before its death has played out is beaten all the same: its defeat
+    // and reward are booked in its own watershed, whichever watershed is current now.
+    void _settle_dying_boss_before_clearing();
+    void _add_water_splash(engine::Vector2 position);
+    // The watershed result card; made on first use when the HUD has not made it.
+    JourneyResult* _journey_result_card();
 
     // ==== Placement and relocation ========================================================================
     std::string _placement_kind() const;
@@ -441,10 +538,6 @@ public:
 
     // What the input reaches in topics still to come. Each is the least its caller needs here and moves to
     // its own topic when that is built (see river_game_input_targets.cpp).
-    void _advance_npc_arrival_sequence();
-    // "" for no character, else the facility id ("inlet", "hand_net", "net", "rod"), "researcher" or
-    // "accountant".
-    std::string _npc_at_world_position(engine::Vector2 world_position) const;
     int _ice_hole_at_position(engine::Vector2 world_position) const;
     void _update_placement_touch_preview(engine::Vector2 screen_position);
     bool _place_guide(engine::Vector2 point);
@@ -543,8 +636,7 @@ public:
     bool _is_valid_hatchery_position(engine::Vector2 point) const;
     bool _is_valid_ice_hole_position(engine::Vector2 point) const;
 
-    // What the pointer rests on among the characters. The bank characters keep these; until they do nothing is
-    // ever hovered.
+    // What the pointer rests on among the characters; the bank characters keep these.
     int hovered_facility_npc_id = -1;
     bool hovered_legacy_npc = false;
     std::string hovered_legacy_npc_key;
@@ -675,8 +767,6 @@ public:
     static constexpr std::int64_t GM_COIN_GRANT = 1000;
     static constexpr engine::Vector2 FACILITY_PANEL_SIZE = {700.0, 560.0};
     static constexpr engine::Vector2 RESEARCH_PANEL_SIZE = {700.0, 560.0};
-    static constexpr int ARRIVAL_BUBBLE_Z = 100;
-    static constexpr int NPC_MARKER_Z = 30;
     static constexpr std::size_t FACILITY_ROW_COUNT = 23;
 
     // Where a facility row stands: in the panel's row list or in one of the two nested rod groups.

@@ -1,23 +1,11 @@
-// What the scene's input reaches in topics that are still to come: the arrivals' skip, the picking of
-// characters and ice holes, the placement confirmations, the watershed activities' clicks and the HUD's
-// panel handlers. Each routine is the least its caller needs and moves to its own topic's file when that
-// topic is built.
+// What the scene's input reaches in topics that are still to come: the picking of ice holes, the placement
+// confirmations, the watershed activities' clicks and the HUD's panel handlers. Each routine is the least its caller
+// needs and moves to its own topic's file when that topic is built.
 
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/control.h"
 #include "game/scene/river_fish.h"
 #include "game/scene/river_game.h"
-
-void RiverGame::_advance_npc_arrival_sequence() {
-    // The arrival's camera focus, hold and return come with the bank characters; until then a skip ends it.
-    if (!npc_arrival_active) return;
-    _cancel_npc_arrival_sequence(false);
-}
-
-std::string RiverGame::_npc_at_world_position(engine::Vector2 /*world_position*/) const {
-    // Picking a character comes with the characters' markers; until then no click lands on one.
-    return {};
-}
 
 int RiverGame::_ice_hole_at_position(engine::Vector2 /*world_position*/) const {
     // Picking an ice hole comes with the ice holes.

@@ -159,6 +159,8 @@ void RiverGame::_clear_runtime_entities() {
     net_maintenance_elapsed = 0.0;
     event_cooldown_remaining = EVENT_FIRST_DELAY;
 
+    // A boss beaten in its last moment keeps its win, even though its death is cut short here.
+    _settle_dying_boss_before_clearing();
     // Out of the containers at once, so counts read later this frame already exclude them; they are not
     // escapes, so the model's counters stay as they are.
     engine::SceneTree* tree = get_tree();

@@ -1,5 +1,5 @@
-// What enters the river on the frame loop's timers: fish batches, hatchery and geothermal fish, debris and
-// the watershed's boss; and the scene's answer to a fish that swims out at the lower end.
+// What enters the river on the frame loop's timers: fish batches, hatchery and geothermal fish and debris;
+// and the scene's answer to a fish that swims out at the lower end.
 
 #include <algorithm>
 #include <cmath>
@@ -131,10 +131,6 @@ int RiverGame::_active_debris_limit() const {
 
 void RiverGame::_seed_event_debris(std::string_view /*event_id*/) {
     // An event's opening debris comes with the river's debris.
-}
-
-void RiverGame::_ensure_current_boss() {
-    // The boss comes with the river's boss; until then none swims in.
 }
 
 double RiverGame::_hatchery_cycle_progress() const {

@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "engine/core/math.h"
+#include "game/scene/river_boss.h"
 #include "game/scene/river_fish.h"
 #include "game/scene/river_game.h"
 
@@ -135,8 +136,17 @@ void RiverGame::_check_hand_net_contacts() {
     }
 }
 
-void RiverGame::_judge_hand_net_boss(HandNetCastRecord& /*cast*/) {
-    // Hits on the boss come with the river's boss; until then no boss swims within reach.
+void RiverGame::_judge_hand_net_boss(HandNetCastRecord& cast) {
+    RiverBoss* boss = _live_boss();
+    if (!boss || boss->is_dying() || boss->entering) return;
+    if (cast.attempted.count(boss->get_instance_id()) > 0) return;
+    if (boss->get_global_position().distance_to(cast.position) > model.hand_net_radius() + boss->hit_radius) return;
+    // One attempt per cast, even when the boss is hidden and the hit does nothing.
+    cast.attempted.insert(boss->get_instance_id());
+    if (boss->take_hand_net_damage(_hand_net_boss_damage()) <= 0.0) return;
+    cast.caught_count += 1;
+    _add_water_splash(boss->get_global_position());
+    queue_redraw();
 }
 
 void RiverGame::_judge_hand_net_debris(HandNetCastRecord& /*cast*/) {
