@@ -56,11 +56,11 @@ void RiverGame::_create_hud() {
 
 void RiverGame::_create_placement_feedback(engine::CanvasLayer* canvas) {
     if (!canvas) return;
-    // The result card, the placement overlay and its hint panel come with placement; until then only the
-    // two status lines are built.
+    // The result card comes with the HUD's watershed map.
     weather_status_label = make_status_line(*canvas, "WeatherStatusLabel", {20.0, 16.0});
     activity_note_label = make_status_line(*canvas, "ActivityNoteLabel", {20.0, 44.0});
     activity_note_label->hide();
+    _create_placement_hint(canvas);
 }
 
 void RiverGame::_refresh_hud() {
