@@ -342,6 +342,9 @@ public:
     void _register_manual_hand_net_success(engine::Vector2 cast_position);
     bool _try_auto_hand_net_cast();
     void _activate_hand_net_cast(HandNetCastRecord& cast);
+    // Every automatic tool's roll: a draw in [0, 1) below the chance succeeds, so a chance of 0 or less
+    // never does, whatever the draw.
+    static bool _chance_roll_succeeds(double draw, double chance) { return draw < chance; }
     // The fish under `node` while it is still in play for every tool: not caught, not stored, not leaving.
     static RiverFish* _fish_in_play(engine::Node* node);
     // Adds a splash, keeping only the newest MAX_TRANSIENT_FISHING_EFFECTS.
@@ -426,6 +429,10 @@ public:
     std::vector<std::string> announced_npc_ids;
 
     // ==== Placement and relocation ========================================================================
+    // A point built from river coordinates lands a hair off its exact place; every edge of the spot, pick and
+    // reach rules allows this much, so a spot exactly on an edge counts as on it.
+    static constexpr double POSITION_TOLERANCE = 1.0e-6;
+    static constexpr double PROGRESS_TOLERANCE = 1.0e-9;
     // Where each kind may stand: in the water with its margin, within its stretch of the river, and apart
     // from the others of its kind (hatcheries and ice holes always; nets and baskets only while one is moved).
     static constexpr double NET_PLACEMENT_MARGIN = 48.0;

@@ -21,9 +21,6 @@ namespace {
 
 RiverFish* fish_in_play(engine::Node* node) { return RiverGame::_fish_in_play(node); }
 
-// A chance of 0 or less never succeeds, whatever the draw; a draw is in [0, 1).
-bool roll_succeeds(double draw, double chance) { return draw < chance; }
-
 } // namespace
 
 // ---- Barrier nets ---------------------------------------------------------------------------------------
@@ -43,12 +40,12 @@ void RiverGame::_check_net_catches() {
             const Vector2 net = model.net_positions[std::size_t(n)];
             if (progress < river_progress(net) || !fish->checked_net_ids.insert(n).second) continue;
             // Met for good: whatever happens now, this net never acts on the fish again.
-            if (std::abs((at - net).dot(normal)) > NET_FISH_REACH) continue;
+            if (std::abs((at - net).dot(normal)) > NET_FISH_REACH + POSITION_TOLERANCE) continue;
             const double chance = model.net_capture_chance() * model.net_efficiency(n) *
                                   model.net_fish_capture_chance(fish->fish_tier) *
                                   fish->capture_difficulty_multiplier();
             // Rolled even at a chance of 0, so a clogged net still counts the fish that slip through.
-            if (roll_succeeds(rng.randf(), chance)) {
+            if (_chance_roll_succeeds(rng.randf(), chance)) {
                 net_reaction_pulses[n] = NET_REACTION_DURATION;
                 fish->capture(RiverFish::SOURCE_RIVER_NET, net - direction * NET_CATCH_UPSTREAM);
                 break;
@@ -74,7 +71,7 @@ void RiverGame::_check_debris_net() {
         for (int n = 0; n < nets; ++n) {
             const Vector2 net = model.net_positions[std::size_t(n)];
             if (progress < river_progress(net) || !debris->checked_net_ids.insert(n).second) continue;
-            if (std::abs((at - net).dot(normal)) > NET_DEBRIS_REACH) continue;
+            if (std::abs((at - net).dot(normal)) > NET_DEBRIS_REACH + POSITION_TOLERANCE) continue;
             // No roll: a net takes every piece that meets it, full or not.
             model.add_net_blockage(n, debris->blockage_amount * factor);
             debris->caught_by_net();
@@ -165,7 +162,7 @@ void RiverGame::_update_forest_baskets(double delta) {
             if (lured >= batch || model.basket_stock_count(b) + reserved + lured >= capacity) break;
             RiverFish* fish = fish_in_play(fish_container->get_child(i));
             if (!fish || !lurable(*fish, bait, basket)) continue;
-            if (!roll_succeeds(rng.randf(), chance)) continue;
+            if (!_chance_roll_succeeds(rng.randf(), chance)) continue;
             if (!fish->attract_to_basket(b, basket)) continue;
             _push_water_splash(basket);
             ++lured;

@@ -47,16 +47,19 @@ SpotRule net_rule(bool baskets) {
 }
 
 bool within(const RiverGame& game, Vector2 point, const SpotRule& rule) {
-    if (!game._is_point_in_river(point, rule.margin)) return false;
     const double progress = game.river_progress(point);
-    return progress >= rule.min_progress && progress <= rule.max_progress;
+    const double lateral = game.river_lateral_offset(point);
+    // Non-finite points fail every comparison and so are refused.
+    return progress >= rule.min_progress - RiverGame::PROGRESS_TOLERANCE &&
+           progress <= rule.max_progress + RiverGame::PROGRESS_TOLERANCE &&
+           std::abs(lateral) <= game.river_half_width() - rule.margin + RiverGame::POSITION_TOLERANCE;
 }
 
 // No other facility of the list closer than `spacing`; the one being moved never blocks its own new spot.
 bool keeps_spacing(const RiverGame& game, const std::vector<Vector2>& positions, Vector2 point, double spacing) {
     for (std::size_t i = 0; i < positions.size(); ++i) {
         if (game.relocation_active && int(i) == game.relocation_index) continue;
-        if (positions[i].distance_to(point) < spacing) return false;
+        if (positions[i].distance_to(point) < spacing - RiverGame::POSITION_TOLERANCE) return false;
     }
     return true;
 }
@@ -314,9 +317,10 @@ int RiverGame::_net_at_position(Vector2 target_position) const {
     for (std::size_t i = 0; i < model.net_positions.size(); ++i) {
         const Vector2 offset = target_position - model.net_positions[i];
         const bool candidate =
-                baskets ? offset.length() <= _basket_visual_width() * 0.5 + BASKET_PICK_EXTRA
-                        : std::abs(offset.dot(direction)) <= NET_PICK_ALONG &&
-                                  std::abs(offset.dot(normal)) <= NET_LENGTH * 0.5 + NET_PICK_ACROSS_EXTRA;
+                baskets ? offset.length() <= _basket_visual_width() * 0.5 + BASKET_PICK_EXTRA + POSITION_TOLERANCE
+                        : std::abs(offset.dot(direction)) <= NET_PICK_ALONG + POSITION_TOLERANCE &&
+                                  std::abs(offset.dot(normal)) <=
+                                          NET_LENGTH * 0.5 + NET_PICK_ACROSS_EXTRA + POSITION_TOLERANCE;
         if (!candidate) continue;
         // The nearest wins; an equal distance keeps the earlier net.
         const double distance = offset.length();
@@ -330,7 +334,7 @@ int RiverGame::_net_at_position(Vector2 target_position) const {
 
 int RiverGame::_ice_hole_at_position(Vector2 world_position) const {
     if (!model.ice_fishing_is_available()) return -1;
-    const double reach = _ice_hole_visual_radius() + ICE_HOLE_PICK_EXTRA;
+    const double reach = _ice_hole_visual_radius() + ICE_HOLE_PICK_EXTRA + POSITION_TOLERANCE;
     for (std::size_t i = 0; i < model.ice_hole_positions.size(); ++i) {
         if (model.ice_hole_positions[i].distance_to(world_position) <= reach) return int(i);
     }

@@ -32,8 +32,7 @@ void RiverGame::_try_rod_catches() {
         const Vector2 rod = row + direction * ((i - (attempts - 1) / 2.0) * ROD_SPACING);
         const Vector2 tip = rod - Vector2{0.0, ROD_TIP_HEIGHT};
         const double chance = model.rod_fish_capture_chance(fish->fish_tier) * fish->capture_difficulty_multiplier();
-        // A chance of 0 never hooks anything, whatever the draw.
-        if (rng.randf() < chance) {
+        if (_chance_roll_succeeds(rng.randf(), chance)) {
             rod_reel_effects.push_back({fish->get_instance_id(), fish->get_global_position(), tip, ROD_REEL_DURATION});
             if (rod_reel_effects.size() > MAX_TRANSIENT_FISHING_EFFECTS)
                 rod_reel_effects.erase(rod_reel_effects.begin());
