@@ -135,7 +135,7 @@ const std::array<RiverGame::FacilityRowDefinition, RiverGame::FACILITY_ROW_COUNT
          &RiverGame::_on_rod_quality_button_pressed, "quality", RiverGame::FacilityRowPlace::RodUpgradeRow},
         {&RiverGame::wheel_transport_button, "WheelTransportButton", "transport", "自动运鱼",
          &RiverGame::_on_wheel_transport_button_pressed, "inlet", RiverGame::FacilityRowPlace::RodUpgradeRow},
-        {&RiverGame::guide_button, "GuideButton", "", "调整导流口", &RiverGame::_begin_guide_placement, ""},
+        {&RiverGame::guide_button, "GuideButton", "", "调整导流口", &RiverGame::_on_guide_button_pressed, ""},
         {&RiverGame::ice_add_hole_button, "IceAddHoleButton", "ice_hole", "开凿冰洞",
          &RiverGame::_on_ice_add_hole_button_pressed, "ice_hole"},
         {&RiverGame::ice_bait_button, "IceBaitButton", "ice_bait", "升级投饵", &RiverGame::_on_ice_bait_button_pressed,

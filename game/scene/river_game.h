@@ -10,12 +10,16 @@
 //   Start-up and frame loop          game/scene/river_game_loop.cpp
 //   Lifecycle, new game and saving   game/scene/river_game_lifecycle.cpp
 //   River geometry, camera, light    game/scene/river_game_geometry.cpp
-//   Spawning                         game/scene/river_game_spawning.cpp
-//   Catching tools and pay-out       game/scene/river_game_tools.cpp, the sale and its coins in
+//   Spawning                         game/scene/river_game_spawning.cpp, the debris in
+//                                    game/scene/river_game_debris.cpp
+//   Catching tools and pay-out       game/scene/river_game_tools.cpp, the nets and baskets in
+//                                    game/scene/river_game_nets.cpp, the rods and ice holes in
+//                                    game/scene/river_game_rods_ice.cpp, the sale and its coins in
 //                                    game/scene/river_game_payout.cpp
 //   Bank characters and arrivals     game/scene/river_game_characters.cpp
 //   River boss                       game/scene/river_game_boss.cpp
-//   Placement                        game/scene/river_game_placement.cpp
+//   Placement and relocation         game/scene/river_game_placement.cpp (its overlay is
+//                                    game/art/placement_region.h)
 //   Input                            game/scene/river_game_input.cpp
 //     (and what it reaches that is still to come: game/scene/river_game_input_targets.cpp)
 //   World painting and weather       game/art/river_game_paint.cpp
@@ -63,8 +67,11 @@ class PanelContainer;
 class AccessGate;
 class JourneyResult;
 class RiverBoss;
+class PlacementRegion;
+class RiverDebris;
 class RiverFish;
 class RiverGameStartMenu;
+struct DebrisTypeRecord;
 struct RiverFishType;
 class RiverUISettingsStore;
 class WorldLight;
@@ -299,10 +306,25 @@ public:
     void _release_geothermal_fish();
     engine::Vector2 _geothermal_spring_position(int index) const;
     void _on_fish_escaped();
-    void _spawn_debris();
+    // Debris and drift treasure. A new piece starts just above the upper edge, short of the banks by the
+    // clearance, and leaves as a fish does.
+    static constexpr double DEBRIS_SPAWN_PROGRESS = -0.025;
+    static constexpr double DEBRIS_SPAWN_BANK_CLEARANCE = 25.0;
+    static constexpr double DEBRIS_MIN_SPEED = 58.0;
+    static constexpr double DEBRIS_MAX_SPEED = 88.0;
+    static constexpr double DEBRIS_PHASE_SPREAD = 0.3;
+    // Escaped trash leaves its mark this near the mouth, spread over this share of the half width.
+    static constexpr double POLLUTION_PULSE_PROGRESS = 0.965;
+    static constexpr double POLLUTION_PULSE_SPREAD = 0.62;
+
+    void _spawn_debris(double start_progress = DEBRIS_SPAWN_PROGRESS);
     double _debris_spawn_interval() const;
     int _active_debris_limit() const;
+    static int _event_debris_burst_count(std::string_view event_id);
     void _seed_event_debris(std::string_view event_id);
+    const DebrisTypeRecord& _choose_debris_type_for_event();
+    const DebrisTypeRecord& _choose_drift_treasure_type();
+    void _on_debris_escaped(std::string_view debris_name, std::string_view debris_id = {});
     double _hatchery_cycle_progress() const;
 
     // ==== Catching tools and pay-out ======================================================================
@@ -333,19 +355,58 @@ public:
     void _register_manual_hand_net_success(engine::Vector2 cast_position);
     bool _try_auto_hand_net_cast();
     void _activate_hand_net_cast(HandNetCastRecord& cast);
+    // Every automatic tool's roll: a draw in [0, 1) below the chance succeeds, so a chance of 0 or less
+    // never does, whatever the draw.
+    static bool _chance_roll_succeeds(double draw, double chance) { return draw < chance; }
+    // The fish under `node` while it is still in play for every tool: not caught, not stored, not leaving.
+    static RiverFish* _fish_in_play(engine::Node* node);
+    // Adds a splash, keeping only the newest MAX_TRANSIENT_FISHING_EFFECTS.
+    void _push_water_splash(engine::Vector2 at);
     void _finish_hand_net_cast(HandNetCastRecord& cast);
     void _check_hand_net_contacts();
+    // Nets and baskets. A fish passing farther than NET_FISH_REACH across the flow from a net's centre, or
+    // debris farther than NET_DEBRIS_REACH, goes by beside it: half the net's length (NET_LENGTH) plus a
+    // little for the body of what meets it.
+    static constexpr double NET_FISH_REACH = 62.0;
+    static constexpr double NET_DEBRIS_REACH = 58.0;
+    // A netted fish glides to this point upstream of the net's centre.
+    static constexpr double NET_CATCH_UPSTREAM = 8.0;
+    // A failed catch shakes the net for this share of a catch's shake.
+    static constexpr double NET_MISS_REACTION_SHARE = 0.55;
+    static constexpr double BASKET_LURE_INTERVAL = 1.5;
+    static constexpr double BASKET_LURE_RADIUS = 180.0;
+    // The fish pass widens the reach of a full basket's hand-over by this much per level.
+    static constexpr double BASKET_HANDOVER_REACH_PER_PASS_LEVEL = 60.0;
+    // Rods and ice holes.
+    static constexpr double ROD_BANK_OFFSET = 58.0;
+    static constexpr double ROD_SPACING = 34.0;
+    static constexpr double ROD_TIP_HEIGHT = 78.0;
+    static constexpr double ICE_CATCH_VALUE_MULTIPLIER = 2.5;
+    static constexpr double ICE_RARE_CHANCE_PER_NET_LEVEL = 0.012;
+    static constexpr double ICE_MAX_RARE_CHANCE = 0.34;
+    static constexpr double ICE_RARE_VALUE_MULTIPLIER = 3.0;
+
     void _update_forest_baskets(double delta);
     void _check_net_catches();
     void _check_debris_net();
+    // Marks net `net_index` as met by every fish and every piece of debris already below `progress`, so a
+    // net that has just been placed or moved never acts on what has passed its line.
+    void _mark_net_passed_downstream(int net_index, double progress);
     void _try_rod_catches();
-    void _run_net_maintenance_cycle();
+    // True when it cleaned a net or harvested a basket that held fish.
+    bool _run_net_maintenance_cycle();
+    // Sells a basket's stock; true when it held anything.
+    bool _harvest_basket(int index);
     int _ice_stock_total() const;
-    void _pull_ice_hole_at(int index, bool automatic);
+    // One hole, or every hole for a negative index; answers the number of fish pulled.
+    int _pull_ice_holes(bool automatic = false, int selected_hole_index = -1);
+    int _pull_ice_hole_at(int index, bool automatic = false);
     // The basket's side of a lured fish's arrival.
     void _on_basket_fish_arrived(RiverFish* fish, int index);
     // True when the click hit a net or basket.
     bool _try_clean_clicked_net(engine::Vector2 target_position);
+
+    double basket_lure_elapsed = 0.0;
     // Sells one fish: every catching tool's catch ends here, booked by its source.
     void _on_fish_caught(std::int64_t value, bool rare, engine::Vector2 world_position, std::string_view source,
                          std::string_view fish_name, double specimen_weight = 0.0, bool is_fish_king = false);
@@ -475,13 +536,70 @@ public:
     JourneyResult* _journey_result_card();
 
     // ==== Placement and relocation ========================================================================
+    // A point built from river coordinates lands a hair off its exact place; every edge of the spot, pick and
+    // reach rules allows this much, so a spot exactly on an edge counts as on it.
+    static constexpr double POSITION_TOLERANCE = 1.0e-6;
+    static constexpr double PROGRESS_TOLERANCE = 1.0e-9;
+    // Where each kind may stand: in the water with its margin, within its stretch of the river, and apart
+    // from the others of its kind (hatcheries and ice holes always; nets and baskets only while one is moved).
+    static constexpr double NET_PLACEMENT_MARGIN = 48.0;
+    static constexpr double NET_PLACEMENT_MIN_PROGRESS = 0.5;
+    static constexpr double NET_PLACEMENT_MAX_PROGRESS = 0.97;
+    static constexpr double BASKET_PLACEMENT_MARGIN = 28.0;
+    static constexpr double BASKET_PLACEMENT_MIN_PROGRESS = 0.12;
+    static constexpr double BASKET_PLACEMENT_MAX_PROGRESS = 0.94;
+    static constexpr double HATCHERY_PLACEMENT_MARGIN = 30.0;
+    static constexpr double HATCHERY_PLACEMENT_MIN_PROGRESS = 0.06;
+    static constexpr double HATCHERY_PLACEMENT_MAX_PROGRESS = 0.36;
+    static constexpr double ICE_HOLE_PLACEMENT_MARGIN = 34.0;
+    static constexpr double ICE_HOLE_PLACEMENT_MIN_PROGRESS = 0.12;
+    static constexpr double ICE_HOLE_PLACEMENT_MAX_PROGRESS = 0.82;
+    static constexpr double GUIDE_PLACEMENT_MARGIN = 90.0;
+    // A relocation's first click picks the facility nearest it, if one is closer than this.
+    static constexpr double RELOCATION_PICK_DISTANCE = 82.0;
+    // A net is picked within this much along the flow and its half length plus this much across it.
+    static constexpr double NET_PICK_ALONG = 20.0;
+    static constexpr double NET_PICK_ACROSS_EXTRA = 12.0;
+    static constexpr double BASKET_PICK_EXTRA = 10.0;
+    static constexpr double ICE_HOLE_PICK_EXTRA = 12.0;
+    static constexpr double PLACEMENT_HINT_BOTTOM_MARGIN = 16.0;
+    static constexpr int PLACEMENT_HINT_FONT_SIZE = 18;
+
+    // "guide", "hatchery", "ice", "basket", "net" or "" for none.
     std::string _placement_kind() const;
+    bool _placement_position_valid(engine::Vector2 point) const;
+    // Where a facility being placed may stand; the previews and the region read them too.
+    bool _is_valid_net_position(engine::Vector2 point) const;
+    bool _is_valid_hatchery_position(engine::Vector2 point) const;
+    bool _is_valid_ice_hole_position(engine::Vector2 point) const;
+    // The placement modes behind the facility panel's add buttons. Each starts from no placement at all,
+    // and enters its mode only when the purchase is offered and affordable; nothing is charged until a spot
+    // is confirmed. True when the mode began.
+    bool _begin_net_placement();
+    bool _begin_hatchery_placement();
+    bool _begin_ice_hole_placement();
+    bool _begin_guide_placement();
+    void _begin_relocation();
+    void _close_facility_panel_for_placement();
     void _cancel_placement();
+    // The bottom hint with its cancel button and the region overlay; called once by the HUD builder.
+    void _create_placement_hint(engine::CanvasLayer* canvas);
     void _refresh_placement_feedback();
     // True when any stored net was moved back into the river.
     bool _migrate_legacy_net_positions();
     int _net_at_position(engine::Vector2 world_position) const;
+    int _ice_hole_at_position(engine::Vector2 world_position) const;
+    double _basket_visual_width() const;
     void _update_placement_preview();
+    void _update_placement_touch_preview(engine::Vector2 screen_position);
+    // The confirmations of a placement's spot; true when something was bought, moved or placed.
+    bool _place_guide(engine::Vector2 point);
+    bool _place_pending_net(engine::Vector2 target_position);
+    bool _place_pending_hatchery(engine::Vector2 target_position);
+    bool _place_pending_ice_hole(engine::Vector2 target_position);
+    const std::vector<engine::Vector2>& _relocation_positions() const;
+    // One relocation click: the first picks, the next moves; true only when something moved.
+    bool _relocate_at(engine::Vector2 point);
 
     bool net_placement_active = false;
     bool hatchery_placement_active = false;
@@ -494,6 +612,8 @@ public:
     engine::Vector2 hatchery_preview_position;
     engine::Vector2 ice_hole_preview_position;
     int hovered_net_id = -1;
+    PlacementRegion* placement_region = nullptr;
+    engine::Label* placement_hint_label = nullptr;
 
     // ==== Pointer, touch and keys =========================================================================
     // A finger that has gone this far from where it touched down has moved: it pans and no longer taps.
@@ -538,12 +658,6 @@ public:
 
     // What the input reaches in topics still to come. Each is the least its caller needs here and moves to
     // its own topic when that is built (see river_game_input_targets.cpp).
-    int _ice_hole_at_position(engine::Vector2 world_position) const;
-    void _update_placement_touch_preview(engine::Vector2 screen_position);
-    bool _place_guide(engine::Vector2 point);
-    bool _place_pending_net(engine::Vector2 target_position);
-    bool _place_pending_hatchery(engine::Vector2 target_position);
-    bool _place_pending_ice_hole(engine::Vector2 target_position);
     bool _forest_feeding_click(engine::Vector2 world_position);
     bool _snow_activity_click(engine::Vector2 world_position);
     bool _gorge_works_click(engine::Vector2 world_position);
@@ -630,13 +744,8 @@ public:
     engine::Vector2 _valley_path_point(double progress, int side) const;
     void _draw_canopy_leaves(engine::Canvas& canvas, engine::Vector2 feet, double height) const;
 
-    // Where a facility being placed may stand. These belong to placement, which does not exist yet; the preview
-    // needs them now.
-    bool _is_valid_net_position(engine::Vector2 point) const;
-    bool _is_valid_hatchery_position(engine::Vector2 point) const;
-    bool _is_valid_ice_hole_position(engine::Vector2 point) const;
-
-    // What the pointer rests on among the characters; the bank characters keep these.
+    // What the pointer rests on among the characters. The bank characters keep these; until they do nothing is
+    // ever hovered.
     int hovered_facility_npc_id = -1;
     bool hovered_legacy_npc = false;
     std::string hovered_legacy_npc_key;
@@ -830,7 +939,6 @@ public:
 
     // The facility panel: focus, rows and handlers.
     void _set_facility_focus(std::string_view category);
-    void _close_facility_panel_for_placement();
     void _refresh_hatchery_status_label();
     void _on_inlet_button_pressed();
     void _on_add_hatchery_button_pressed();
@@ -866,8 +974,7 @@ public:
     void _toggle_event_details();
     void _on_milestone_claim_button_pressed();
     void _on_reset_button_pressed();
-    void _begin_relocation();
-    void _begin_guide_placement();
+    void _on_guide_button_pressed();
     void _request_panel_max_ad();
 
     engine::CanvasLayer* hud_canvas = nullptr;

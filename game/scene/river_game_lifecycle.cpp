@@ -95,6 +95,12 @@ void RiverGame::_close_all_gameplay_panels() {
         if (panel) panel->hide();
     }
     facility_focus.clear();
+    // A net relocation runs under the net flag; ending the one ends the other, or the next add button
+    // would move a net instead of buying one.
+    if (net_placement_active && relocation_active) {
+        relocation_active = false;
+        relocation_index = -1;
+    }
     net_placement_active = false;
     _set_facility_focus("");
     queue_redraw();
