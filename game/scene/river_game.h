@@ -13,6 +13,8 @@
 //   Spawning                         game/scene/river_game_spawning.cpp
 //   Catching tools and pay-out       game/scene/river_game_tools.cpp, the sale and its coins in
 //                                    game/scene/river_game_payout.cpp
+//   Watershed activities             game/scene/river_game_activities.cpp, the activities themselves in
+//                                    game/scene/snow_activity.cpp, forest_feeding.cpp, gorge_waterworks.cpp
 //   Bank characters                  game/scene/river_game_characters.cpp
 //   Placement                        game/scene/river_game_placement.cpp
 //   Input                            game/scene/river_game_input.cpp
@@ -43,7 +45,10 @@
 #include "game/hud/river_game_hud_state.h"
 #include "game/model/river_game_model.h"
 #include "game/model/river_save_store.h"
+#include "game/scene/forest_feeding.h"
+#include "game/scene/gorge_waterworks.h"
 #include "game/scene/river_game_effect_records.h"
+#include "game/scene/snow_activity.h"
 #include "game/shell/settings_record.h"
 
 namespace engine {
@@ -356,6 +361,12 @@ public:
     // The hand net's judging of the boss and the debris under one active cast.
     void _judge_hand_net_boss(HandNetCastRecord& cast);
     void _judge_hand_net_debris(HandNetCastRecord& cast);
+
+    // ==== Watershed activities ============================================================================
+    // Each acts and paints only in its own watershed; the frame loop serves them in this order.
+    SnowActivity snow_activity;
+    ForestFeeding forest_feeding;
+    GorgeWaterworks gorge_works;
 
     // ==== Bank characters and arrivals ====================================================================
     // True while an arrival sequence holds the frame.

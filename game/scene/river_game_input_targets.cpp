@@ -1,7 +1,6 @@
 // What the scene's input reaches in topics that are still to come: the arrivals' skip, the picking of
-// characters and ice holes, the placement confirmations, the watershed activities' clicks and the HUD's
-// panel handlers. Each routine is the least its caller needs and moves to its own topic's file when that
-// topic is built.
+// characters and ice holes, the placement confirmations and the HUD's panel handlers. Each routine is the
+// least its caller needs and moves to its own topic's file when that topic is built.
 
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/control.h"
@@ -49,21 +48,6 @@ bool RiverGame::_place_pending_hatchery(engine::Vector2 /*target_position*/) {
 
 bool RiverGame::_place_pending_ice_hole(engine::Vector2 /*target_position*/) {
     // Confirming a hole's spot comes with placement; until then nothing is bought and the mode stays.
-    return false;
-}
-
-bool RiverGame::_forest_feeding_click(engine::Vector2 /*world_position*/) {
-    // The forest's feeding comes with its watershed; until then it takes no click.
-    return false;
-}
-
-bool RiverGame::_snow_activity_click(engine::Vector2 /*world_position*/) {
-    // The snow activity comes with its watershed; until then it takes no click.
-    return false;
-}
-
-bool RiverGame::_gorge_works_click(engine::Vector2 /*world_position*/) {
-    // The gorge works come with their watershed; until then they take no click.
     return false;
 }
 

@@ -179,11 +179,3 @@ int RiverGame::_ice_stock_total() const {
 void RiverGame::_pull_ice_hole_at(int /*index*/, bool /*automatic*/) {
     // Pulling an ice hole comes with the ice holes; until then the holes keep their fish.
 }
-
-void RiverGame::_update_watershed_activities(double /*delta*/) {
-    // The snow, forest and gorge activities come with their watersheds.
-}
-
-void RiverGame::_reset_watershed_activities() {
-    // The snow, forest and gorge activities come with their watersheds; there is nothing to reset yet.
-}
