@@ -68,8 +68,9 @@ void ForestFeeding::update(RiverGame& game, double delta) {
                                                                  model, RiverGameModel::PROJECT_SPAWNING_BED)
                                 : REACH;
     const double pull = (baited ? BAITED_PULL_SPEED : PULL_SPEED) * delta;
-    for (engine::Node* node : game.fish_container->get_children()) {
-        auto* fish = node->as<RiverFish>();
+    // By index: pulling and circling neither add nor remove fish, and the frame needs no copy of the list.
+    for (int i = 0; i < game.fish_container->get_child_count(); ++i) {
+        auto* fish = game.fish_container->get_child(i)->as<RiverFish>();
         if (!fish || fish->is_queued_for_deletion() || fish->is_captured() || fish->is_fish_king ||
             fish->basket_target_id >= 0) {
             continue;
@@ -115,7 +116,7 @@ Vector2 ForestFeeding::choose_position(RiverGame& game) {
 }
 
 void ForestFeeding::draw(RiverGame& game, engine::Canvas& canvas) {
-    if (!game.model.basket_is_available() || !is_open()) return;
+    if (!game.model.basket_is_available() || !is_open() || !game.get_tree()) return;
     const Color tint = baited ? BAITED_TINT : PLAIN_TINT;
     canvas.draw_circle(center, ZONE_RADIUS, tint.with_alpha(0.09f));
     // Three rings widen and fade in turn, each once every 1 / 0.3 s.

@@ -110,8 +110,8 @@ void GorgeWaterworks::update(RiverGame& game, double delta) {
     }
 
     // Before the transport is bought the clock keeps running, so the first shipment after the purchase leaves
-    // at once when a full interval has already gone by.
-    ship_elapsed += delta;
+    // at once when a full interval has already gone by. Past the longest interval it has nothing more to tell.
+    ship_elapsed = std::min(ship_elapsed + delta, SHIPPING_BASE_INTERVAL);
     const int transport = std::min(model.gorge_transport_level, RiverGameModel::MAX_GORGE_TRANSPORT_LEVEL);
     if (transport > 0 && ship_elapsed >= SHIPPING_BASE_INTERVAL / transport) {
         ship_elapsed = 0.0;
@@ -179,8 +179,9 @@ void GorgeWaterworks::apply_guide_current(RiverGame& game, double delta) {
             GUIDE_BASE_REACH +
             GUIDE_REACH_PER_ANCHOR_LEVEL * game.model.ecology_project_level(RiverGameModel::PROJECT_STONE_ANCHOR);
     const double step = GUIDE_MAX_PUSH_SPEED * delta;
-    for (engine::Node* node : game.fish_container->get_children()) {
-        auto* fish = node->as<RiverFish>();
+    // By index: a drift neither adds nor removes fish, and the frame needs no copy of the list.
+    for (int i = 0; i < game.fish_container->get_child_count(); ++i) {
+        auto* fish = game.fish_container->get_child(i)->as<RiverFish>();
         if (!takes_part(fish)) continue;
         const double along = (fish->get_position() - g).dot(d);
         const double across = (g - fish->get_position()).dot(n);
@@ -252,7 +253,7 @@ void GorgeWaterworks::draw_rapids(RiverGame& game, engine::Canvas& canvas) {
 
 void GorgeWaterworks::draw_machines(RiverGame& game, engine::Canvas& canvas) {
     const RiverGameModel& model = game.model;
-    if (!model.waterwheel_is_available() || !model.rod_owned) return;
+    if (!model.waterwheel_is_available() || !model.rod_owned || !game.get_tree()) return;
     _load_pictures(game);
     for (int i = 0; i < wheel_count(game); ++i) {
         const Vector2 wheel = wheel_position(game, i);

@@ -191,10 +191,11 @@ void SnowActivity::_release_fish(RiverGame& game) {
 }
 
 void SnowActivity::draw(RiverGame& game, engine::Canvas& canvas) {
-    if (!game.model.ice_fishing_is_available()) return;
+    engine::SceneTree* tree = game.get_tree();
+    if (!game.model.ice_fishing_is_available() || !tree) return;
     if (!_ghost_loaded) {
-        if (const FishTypeRecord* ghost = RiverGameModel::find_fish_type(GHOST_FISH_ID); ghost && game.get_tree()) {
-            _ghost_texture = game.get_tree()->get_texture_cache().get(ghost->texture_path);
+        if (const FishTypeRecord* ghost = RiverGameModel::find_fish_type(GHOST_FISH_ID)) {
+            _ghost_texture = tree->get_texture_cache().get(ghost->texture_path);
         }
         _ghost_loaded = true;
     }
@@ -246,7 +247,7 @@ void SnowActivity::draw(RiverGame& game, engine::Canvas& canvas) {
         canvas.draw_polyline(crack, CRACK, 1.5 + 0.6 * ice_hits, true);
         if (ice_hits > 1) canvas.draw_line(middle, middle + n * 15.0 + d * 12.0, CRACK_BRANCH, 2.0, true);
     }
-    if (const std::shared_ptr<engine::Font>& font = game.get_tree()->get_default_font()) {
+    if (const std::shared_ptr<engine::Font>& font = tree->get_default_font()) {
         watershed_activity::draw_outlined_label(canvas, *font, ice_center.x, ice_center.y - 75.0, "点击破冰", 20, 5,
                                                 LABEL_OUTLINE, LABEL_FILL);
     }
