@@ -1,4 +1,4 @@
-// Pictures of the watershed activities for people to look at, rendered into the build tree (test-output/): the
+// Pictures of the watershed activities for people to look at, rendered into the build tree's test-output folder: the
 // gorge's wheels at work, a baited feeding zone in the forest, a snow run with its ice block and the block
 // breaking. Only coarse facts are checked; the pictures are not compared.
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/scene/camera_2d.h"
+#include "tests/support/test_output.h"
 #include "watershed_activity_fixture.h"
 
 namespace scene_test {
@@ -98,8 +99,7 @@ TEST_P(ActivityScreenshot, RendersForPeople) {
     WatershedRiver h(shot.watershed);
     shot.stage(h);
     EXPECT_FALSE(h.game().get_draw_list().empty());
-    const std::filesystem::path out = std::filesystem::current_path() / "test-output" / shot.file;
-    std::filesystem::create_directories(out.parent_path());
+    const std::filesystem::path out = test_output_path(shot.file);
     ASSERT_TRUE(h.app().render_png(out.string()));
     EXPECT_TRUE(std::filesystem::exists(out));
 }
