@@ -140,7 +140,10 @@ void RiverGame::_draw_world(engine::Canvas& canvas) {
     }
     _draw_bank_decor(canvas);
 
-    // 12-14. The gorge rapids, the snow run and the forest feeding zone come with the watersheds' activities.
+    // 12-14. The gorge rapids, the snow run and the forest feeding zone, each only in its own watershed.
+    if (model.waterwheel_is_available()) gorge_works.draw_rapids(*this, canvas);
+    snow_activity.draw(*this, canvas);
+    forest_feeding.draw(*this, canvas);
     // 15. Clouds, wind, the lightning bolt and the rain or snow.
     _draw_ambient_weather(canvas, direction);
 
@@ -288,8 +291,12 @@ void RiverGame::_draw_rod_slot(engine::Canvas& canvas) {
         }
         return;
     }
-    // The gorge's waterwheels stand in this slot; they come with the gorge waterworks.
-    if (model.waterwheel_is_available() || !model.rod_owned) return;
+    // The gorge's waterwheels and warehouse stand in this slot.
+    if (model.waterwheel_is_available()) {
+        gorge_works.draw_machines(*this, canvas);
+        return;
+    }
+    if (!model.rod_owned) return;
     const engine::TextureRef& rod = paint_textures->rod;
     if (!rod) return;
     const Color tint =

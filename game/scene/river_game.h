@@ -16,6 +16,8 @@
 //                                    game/scene/river_game_nets.cpp, the rods and ice holes in
 //                                    game/scene/river_game_rods_ice.cpp, the sale and its coins in
 //                                    game/scene/river_game_payout.cpp
+//   Watershed activities             game/scene/river_game_activities.cpp, the activities themselves in
+//                                    game/scene/snow_activity.cpp, forest_feeding.cpp, gorge_waterworks.cpp
 //   Bank characters and arrivals     game/scene/river_game_characters.cpp
 //   River boss                       game/scene/river_game_boss.cpp
 //   Placement and relocation         game/scene/river_game_placement.cpp (its overlay is
@@ -49,7 +51,10 @@
 #include "game/model/boss_definition.h"
 #include "game/model/river_game_model.h"
 #include "game/model/river_save_store.h"
+#include "game/scene/forest_feeding.h"
+#include "game/scene/gorge_waterworks.h"
 #include "game/scene/river_game_effect_records.h"
+#include "game/scene/snow_activity.h"
 #include "game/shell/settings_record.h"
 
 namespace engine {
@@ -420,6 +425,12 @@ public:
     // The hand net's judging of the boss and the debris under one active cast.
     void _judge_hand_net_boss(HandNetCastRecord& cast);
     void _judge_hand_net_debris(HandNetCastRecord& cast);
+
+    // ==== Watershed activities ============================================================================
+    // Each acts and paints only in its own watershed; the frame loop serves them in this order.
+    SnowActivity snow_activity;
+    ForestFeeding forest_feeding;
+    GorgeWaterworks gorge_works;
 
     // ==== Bank characters and arrivals ====================================================================
     static constexpr double NPC_HIT_RADIUS = 72.0;

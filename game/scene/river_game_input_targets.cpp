@@ -1,26 +1,10 @@
-// What the scene's input reaches in topics that are still to come: the watershed activities' clicks and the
-// HUD's panel handlers. Each routine is the least its caller needs and moves to its own topic's file when that
-// topic is built.
+// What the scene's input reaches in topics that are still to come: the HUD's panel handlers. Each routine is
+// the least its caller needs and moves to its own topic's file when that topic is built.
 
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/control.h"
 #include "game/scene/river_fish.h"
 #include "game/scene/river_game.h"
-
-bool RiverGame::_forest_feeding_click(engine::Vector2 /*world_position*/) {
-    // The forest's feeding comes with its watershed; until then it takes no click.
-    return false;
-}
-
-bool RiverGame::_snow_activity_click(engine::Vector2 /*world_position*/) {
-    // The snow activity comes with its watershed; until then it takes no click.
-    return false;
-}
-
-bool RiverGame::_gorge_works_click(engine::Vector2 /*world_position*/) {
-    // The gorge works come with their watershed; until then they take no click.
-    return false;
-}
 
 void RiverGame::_on_facility_npc_button_pressed(std::string_view category) {
     static constexpr std::string_view FACILITIES[] = {"inlet", "hand_net", "net", "rod"};

@@ -146,11 +146,3 @@ void RiverGame::_judge_hand_net_boss(HandNetCastRecord& cast) {
     _add_water_splash(boss->get_global_position());
     queue_redraw();
 }
-
-void RiverGame::_update_watershed_activities(double /*delta*/) {
-    // The snow, forest and gorge activities come with their watersheds.
-}
-
-void RiverGame::_reset_watershed_activities() {
-    // The snow, forest and gorge activities come with their watersheds; there is nothing to reset yet.
-}
