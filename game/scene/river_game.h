@@ -27,6 +27,8 @@
 //   World painting and weather       game/art/river_game_paint.cpp
 //   HUD construction helpers         game/hud/river_game_hud_helpers.cpp
 //   HUD build and refresh            game/hud/river_game_hud_build.cpp
+//   HUD panels: events, panel flow,  game/hud/river_game_event_banner.cpp, river_game_panel_flow.cpp,
+//   goal card and map                river_game_goal_card.cpp, river_game_watershed_map.cpp
 //   Menu glue                        game/hud/river_game_menu_glue.cpp
 //   Platform glue                    game/platform/river_game_platform_glue.cpp
 
@@ -1098,6 +1100,90 @@ public:
     std::string hud_text_scratch;
     // The last arming of the hidden reset button, in milliseconds of the scene's clock; 0 when unarmed.
     std::int64_t reset_armed_at_msec = 0;
+
+    // ==== HUD panels: events, panel flow, goal card and map ==================================================
+    // Spread over game/hud/: river_game_event_banner.cpp starts the automatic river events and keeps the event
+    // banner; river_game_panel_flow.cpp opens and closes the gameplay panels, claims milestones and orders and
+    // travels between watersheds; river_game_goal_card.cpp fills the goal card and the milestone guide;
+    // river_game_watershed_map.cpp builds and refreshes the watershed map.
+    static constexpr double EVENT_BANNER_WIDTH = 230.0;
+    // The banner's lower edge stays this far above the bottom of the screen, clear of the bottom buttons.
+    static constexpr double EVENT_BANNER_BOTTOM_GAP = 110.0;
+    // A travelled-to river opens on this stretch of water.
+    static constexpr double WATERSHED_ARRIVAL_CAMERA_PROGRESS = 0.46;
+    // The first fish of a new watershed arrive this much sooner than a full spawn interval.
+    static constexpr double WATERSHED_ARRIVAL_SPAWN_LEAD = 0.4;
+    static constexpr engine::Vector2 WATERSHED_MAP_NODE_SIZE = {158.0, 66.0};
+    static constexpr std::string_view WATERSHED_MAP_PICTURE_PATH =
+            "assets/generated/world_map/five_basins_parchment_simple.png";
+
+    // Where each watershed's node stands on the map, as fractions of the map area, in chapter order.
+    struct WatershedMapNodePosition {
+        std::string_view watershed_id;
+        engine::Vector2 center;
+    };
+    static constexpr std::array<WatershedMapNodePosition, RiverGameModel::WATERSHED_CATALOG_SIZE>
+            watershed_map_node_positions = {{
+                    {RiverGameModel::WATERSHED_VALLEY_STREAM, {0.12, 0.39}},
+                    {RiverGameModel::WATERSHED_FOREST_BEND, {0.3, 0.66}},
+                    {RiverGameModel::WATERSHED_SNOW_SOURCE, {0.5, 0.28}},
+                    {RiverGameModel::WATERSHED_STONE_GORGE, {0.69, 0.61}},
+                    {RiverGameModel::WATERSHED_WETLAND_REACH, {0.89, 0.4}},
+            }};
+
+    // One node of the map with the labels the refresh writes and the look it was last given.
+    struct WatershedMapNode {
+        std::string_view watershed_id;
+        engine::Button* button = nullptr;
+        engine::Label* title_label = nullptr;
+        engine::Label* status_label = nullptr;
+        engine::Label* income_label = nullptr;
+        // 0 locked, 1 open, 2 or 3 current (3 when also open); -1 before the first refresh.
+        int watershed_style_key = -1;
+    };
+
+    // What the event banner last showed; equal keys mean nothing on it would change.
+    struct EventHudKey {
+        std::string watershed_id;
+        std::string event_id;
+        bool active = false;
+        // The remaining time written with no decimals, as the banner's cache compares it.
+        std::string remaining;
+        bool valid = false;
+    };
+
+    // Automatic river events and the event banner.
+    std::string _next_available_event_id() const;
+    // True when the model started the event.
+    bool _start_event_with_target(std::string_view event_id, double duration_seconds);
+    void _place_event_banner();
+
+    // Panel flow: every opener hides the other gameplay panels through this, `keep` excepted.
+    void _hide_gameplay_panels_except(const engine::Control* keep);
+    void _on_watershed_select_button_pressed(std::string_view watershed_id);
+    // The hidden status line keeps every handler's outcome for the record.
+    void _write_status_text(std::string_view text);
+
+    // The watershed map.
+    void _apply_watershed_map_node_style(WatershedMapNode& node, std::string_view watershed_id);
+    WatershedMapNode* _watershed_map_node(std::string_view watershed_id);
+
+    bool event_details_expanded = false;
+    std::string event_presented_id;
+    EventHudKey _event_hud_key;
+
+    engine::Label* milestone_detail_label = nullptr;
+    engine::Button* milestone_claim_button = nullptr;
+    engine::Button* milestone_action_button = nullptr;
+    // The goal card's claim button when nothing can be claimed; made at the first refresh and kept.
+    std::shared_ptr<engine::StyleBoxFlat> milestone_claim_disabled_style;
+
+    engine::Control* watershed_map_canvas = nullptr;
+    engine::Label* watershed_detail_label = nullptr;
+    class WatershedRoutes* watershed_routes = nullptr;
+    // Watershed id to its node button, in catalog order.
+    std::map<std::string, engine::Button*, std::less<>> watershed_select_buttons;
+    std::array<WatershedMapNode, RiverGameModel::WATERSHED_CATALOG_SIZE> watershed_map_nodes{};
 
     // ==== Menu glue =======================================================================================
     void _create_start_menu();

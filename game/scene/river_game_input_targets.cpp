@@ -6,64 +6,11 @@
 #include "game/scene/river_fish.h"
 #include "game/scene/river_game.h"
 
-void RiverGame::_on_facility_npc_button_pressed(std::string_view category) {
-    static constexpr std::string_view FACILITIES[] = {"inlet", "hand_net", "net", "rod"};
-    bool known = false;
-    for (std::string_view id : FACILITIES) known = known || id == category;
-    if (!known) return;
-    facility_focus = std::string(category);
-    for (engine::Control* panel :
-         {ecology_project_panel, fish_guide_panel, milestone_panel, watershed_panel, statistics_panel}) {
-        if (panel) panel->hide();
-    }
-    if (upgrade_panel) upgrade_panel->show();
-    _set_facility_focus(category);
-    _center_npc_panel(upgrade_panel);
-    _refresh_hud();
-}
-
 void RiverGame::_on_ecology_npc_button_pressed() {
     // The research panel comes with the HUD; until then the researcher has nothing to open.
     if (!ecology_project_panel) return;
     ecology_project_panel->set_visible(!ecology_project_panel->is_visible());
     _refresh_hud();
-}
-
-void RiverGame::_on_statistics_npc_button_pressed() {
-    if (!statistics_panel) return;
-    const bool opening = !statistics_panel->is_visible();
-    statistics_panel->set_visible(opening);
-    if (opening) {
-        for (engine::Control* panel :
-             {upgrade_panel, ecology_project_panel, fish_guide_panel, milestone_panel, watershed_panel}) {
-            if (panel) panel->hide();
-        }
-        facility_focus.clear();
-        _center_npc_panel(statistics_panel);
-    }
-    _refresh_hud();
-}
-
-void RiverGame::_on_close_facility_panel_pressed() {
-    if (upgrade_panel) upgrade_panel->hide();
-    facility_focus.clear();
-    _set_facility_focus("");
-    queue_redraw();
-}
-
-void RiverGame::_on_close_watershed_panel_pressed() {
-    if (watershed_panel) watershed_panel->hide();
-    queue_redraw();
-}
-
-void RiverGame::_on_close_milestone_panel_pressed() {
-    if (milestone_panel) milestone_panel->hide();
-    queue_redraw();
-}
-
-void RiverGame::_on_close_ecology_panel_pressed() {
-    if (ecology_project_panel) ecology_project_panel->hide();
-    queue_redraw();
 }
 
 void RiverGame::_push_catch_feed(std::string_view /*fish_id*/, std::string_view /*fish_name*/, double /*weight*/,
