@@ -135,10 +135,6 @@ void RiverGame::_on_fishing_order_claim_pressed() {
     }
 }
 
-void RiverGame::_cancel_fish_discovery_animations() {
-    // Discovery cards come with the fish guide; until then there is no queue to empty.
-}
-
 void RiverGame::_advance_catch_feed(double /*delta*/) {
     // The catch feed comes with the HUD; until then catches leave no entries to age.
 }
@@ -160,22 +156,6 @@ engine::Panel* make_hidden_panel(engine::CanvasLayer& canvas, const char* name, 
 
 } // namespace
 
-void RiverGame::_create_ecology_project_panel(engine::CanvasLayer* canvas) {
-    if (!canvas) return;
-    // The cleanup and project rows come with the research panel; until then it is its hidden frame.
-    ecology_project_panel = make_hidden_panel(*canvas, "EcologyProjectPanel", RESEARCH_PANEL_SIZE);
-}
-
-void RiverGame::_create_fish_guide_panel(engine::CanvasLayer* canvas) {
-    if (!canvas) return;
-    // The species cards come with the fish guide; until then it is its hidden frame.
-    fish_guide_panel = make_hidden_panel(*canvas, "FishGuidePanel", _ui_viewport_size());
-}
-
-void RiverGame::_create_fish_discovery_overlay(engine::CanvasLayer* /*canvas*/) {
-    // The discovery cards come with the fish guide; until then there is no overlay.
-}
-
 void RiverGame::_create_milestone_panel(engine::CanvasLayer* canvas) {
     if (!canvas) return;
     // The milestone guide's content comes with the goal card; until then it is its hidden frame.
@@ -189,10 +169,6 @@ void RiverGame::_create_watershed_panel(engine::CanvasLayer* canvas) {
 }
 
 // ---- Refreshers ----------------------------------------------------------------------------------------
-
-void RiverGame::_refresh_fish_guide() {
-    // The species cards come with the fish guide.
-}
 
 void RiverGame::_refresh_watershed_map() {
     // The map's nodes come with the watershed map.

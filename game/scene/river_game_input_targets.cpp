@@ -83,13 +83,6 @@ void RiverGame::_on_facility_npc_button_pressed(std::string_view category) {
     _refresh_hud();
 }
 
-void RiverGame::_on_ecology_npc_button_pressed() {
-    // The research panel comes with the HUD; until then the researcher has nothing to open.
-    if (!ecology_project_panel) return;
-    ecology_project_panel->set_visible(!ecology_project_panel->is_visible());
-    _refresh_hud();
-}
-
 void RiverGame::_on_statistics_npc_button_pressed() {
     if (!statistics_panel) return;
     const bool opening = !statistics_panel->is_visible();
@@ -122,11 +115,6 @@ void RiverGame::_on_close_milestone_panel_pressed() {
     queue_redraw();
 }
 
-void RiverGame::_on_close_ecology_panel_pressed() {
-    if (ecology_project_panel) ecology_project_panel->hide();
-    queue_redraw();
-}
-
 void RiverGame::_push_catch_feed(std::string_view /*fish_id*/, std::string_view /*fish_name*/, double /*weight*/,
                                  std::int64_t /*value*/, std::string_view source, bool /*rare*/, bool /*fish_king*/,
                                  bool /*new_record*/, int /*combo_level*/) {
@@ -134,8 +122,4 @@ void RiverGame::_push_catch_feed(std::string_view /*fish_id*/, std::string_view 
     if (!catch_feed || source != RiverFish::SOURCE_HAND_NET) return;
     if (active_hand_net_cast_context && active_hand_net_cast_context->automatic) return;
     // The feed's entries come with the HUD's catch feed.
-}
-
-void RiverGame::_queue_fish_discovery_animation(std::string_view /*fish_id*/) {
-    // The discovery cards come with the fish guide.
 }
