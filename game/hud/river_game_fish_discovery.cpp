@@ -60,7 +60,6 @@ engine::Label* add_card_text(engine::Node& parent, const CardText& look, std::st
     label->add_theme_color_override(engine::ThemeColor::FontOutlineColor, look.outline);
     label->add_theme_constant_override(engine::ThemeConstant::OutlineSize, look.outline_size);
     label->set_horizontal_alignment(engine::HorizontalAlignment::Center);
-    label->set_autowrap(true);
     label->set_mouse_filter(engine::MouseFilter::Ignore);
     return label;
 }
@@ -97,6 +96,9 @@ void RiverGame::_create_fish_discovery_overlay(engine::CanvasLayer* canvas) {
     card->set_pivot_offset(FISH_DISCOVERY_CARD_SIZE * 0.5);
     card->set_margins(22, 18, 22, 16);
     card->set_mouse_filter(engine::MouseFilter::Ignore);
+    // The larger interface scales need more room than 540 x 356; a grown card still turns about its middle.
+    card->resized.connect(lifetime(),
+                          [this] { fish_discovery_card->set_pivot_offset(fish_discovery_card->get_size() * 0.5); });
     fish_discovery_card = card;
 
     auto* column = card->make_child<engine::VBoxContainer>("Column");
@@ -178,7 +180,10 @@ void RiverGame::_start_next_fish_discovery_animation() {
 
     fish_discovery_overlay->show();
     fish_discovery_backdrop->set_color(engine::colors::TRANSPARENT);
-    fish_discovery_card->set_position(FISH_DISCOVERY_CARD_POSITION);
+    // A card grown past 540 x 356 by the interface scale keeps the same centre, and lands with it.
+    const Vector2 half_size = fish_discovery_card->get_size() * 0.5;
+    const Vector2 start = FISH_DISCOVERY_CARD_POSITION + FISH_DISCOVERY_CARD_SIZE * 0.5 - half_size;
+    fish_discovery_card->set_position(start);
     fish_discovery_card->set_scale({CARD_START_SCALE, CARD_START_SCALE});
     fish_discovery_card->set_modulate(engine::colors::WHITE.with_alpha(0.0f));
     fish_discovery_glow->set_rotation(GLOW_START_ROTATION);
@@ -219,9 +224,9 @@ void RiverGame::_start_next_fish_discovery_animation() {
             .from(Vector2{1.0, 1.0});
 
     // Fly: the card's centre ends on the menu button as it shrinks and fades.
-    const Vector2 fly_to = _fish_discovery_target_position() - FISH_DISCOVERY_CARD_SIZE * 0.5;
+    const Vector2 fly_to = _fish_discovery_target_position() - half_size;
     tween.set_trans(TransitionType::Quad).set_ease(EaseType::In);
-    tween.tween_property(card, Control::POSITION, fly_to, FLY).from(FISH_DISCOVERY_CARD_POSITION);
+    tween.tween_property(card, Control::POSITION, fly_to, FLY).from(start);
     tween.parallel()
             .tween_property(card, Control::SCALE, Vector2{CARD_END_SCALE, CARD_END_SCALE}, FLY)
             .from(Vector2{1.0, 1.0});

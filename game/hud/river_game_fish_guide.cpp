@@ -121,6 +121,8 @@ void RiverGame::_create_fish_guide_panel(engine::CanvasLayer* canvas) {
     auto* back = header->make_child<engine::Button>("返回");
     back->set_name("BackButton");
     back->set_custom_minimum_size({92.0, 40.0});
+    // Scaled with the rest of the page's text.
+    back->add_theme_font_size_override(16);
     back->pressed.connect(lifetime(), [this] { _on_close_fish_guide_panel_pressed(); });
 
     column->make_child<engine::HSeparator>()->set_name("Divider");

@@ -141,8 +141,13 @@ void RiverGame::_attach_research_button_visual(engine::Button* row, std::string_
 
     auto* icon = row->make_child<engine::TextureRect>();
     icon->set_name(std::string(RESEARCH_ICON_NAME));
-    icon->set_position({14.0, 7.0});
-    icon->set_size({50.0, 52.0});
+    // 50 x 52, 14 px in from the left and centred on the row, which the interface scale makes taller.
+    icon->set_anchor(engine::Side::Top, 0.5);
+    icon->set_anchor(engine::Side::Bottom, 0.5);
+    icon->set_offset(engine::Side::Left, 14.0);
+    icon->set_offset(engine::Side::Right, 64.0);
+    icon->set_offset(engine::Side::Top, -26.0);
+    icon->set_offset(engine::Side::Bottom, 26.0);
     icon->set_expand_mode(engine::ExpandMode::IgnoreSize);
     icon->set_stretch_mode(engine::StretchMode::KeepAspectCentered);
     icon->set_texture_filter(engine::TextureFilter::Nearest);

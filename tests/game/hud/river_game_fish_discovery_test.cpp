@@ -162,7 +162,9 @@ TEST(FishDiscovery, RevealsHoldsAndFliesItsCentreOntoTheMenuButton) {
     h.step_frames(35, STEP);
     EXPECT_NEAR(card->get_scale().x, 1.0, 0.02);
     EXPECT_NEAR(glow->get_rotation(), 0.0, 0.03);
-    EXPECT_DOUBLE_EQ(card->get_position().x, RiverGame::FISH_DISCOVERY_CARD_POSITION.x);
+    // Centred on the reference area's middle, whatever the interface scale made of its size.
+    EXPECT_DOUBLE_EQ(card->get_position().x + card->get_size().x * 0.5, 640.0);
+    EXPECT_DOUBLE_EQ(card->get_position().y + card->get_size().y * 0.5, 356.0);
 
     // The middle of the hold: the glow turns on, the card stands still.
     h.step_frames(67, STEP);
@@ -173,7 +175,7 @@ TEST(FishDiscovery, RevealsHoldsAndFliesItsCentreOntoTheMenuButton) {
     // Just before the end the card is nearly gone, its centre almost on (58, 678).
     h.step_frames(124, STEP);
     ASSERT_TRUE(game.fish_discovery_active);
-    const engine::Vector2 centre = card->get_position() + RiverGame::FISH_DISCOVERY_CARD_SIZE * 0.5;
+    const engine::Vector2 centre = card->get_position() + card->get_size() * 0.5;
     EXPECT_NEAR(centre.x, 58.0, 25.0);
     EXPECT_NEAR(centre.y, 678.0, 25.0);
     EXPECT_LT(card->get_scale().x, 0.2);
