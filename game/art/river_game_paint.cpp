@@ -187,41 +187,6 @@ void RiverGame::_draw_canopy_leaves(engine::Canvas& canvas, Vector2 feet, double
     canvas.draw_set_transform({0.0, 0.0});
 }
 
-bool RiverGame::_is_valid_hatchery_position(Vector2 point) const {
-    if (!_is_point_in_river(point, 30.0)) return false;
-    const double progress = river_progress(point);
-    if (progress < 0.06 || progress > 0.36) return false;
-    for (std::size_t i = 0; i < model.hatchery_positions.size(); ++i) {
-        if (relocation_active && int(i) == relocation_index) continue;
-        if (model.hatchery_positions[i].distance_to(point) < 78.0) return false;
-    }
-    return true;
-}
-
-bool RiverGame::_is_valid_ice_hole_position(Vector2 point) const {
-    if (!model.ice_fishing_is_available() || !_is_point_in_river(point, 34.0)) return false;
-    const double progress = river_progress(point);
-    if (progress < 0.12 || progress > 0.82) return false;
-    for (std::size_t i = 0; i < model.ice_hole_positions.size(); ++i) {
-        if (relocation_active && int(i) == relocation_index) continue;
-        if (model.ice_hole_positions[i].distance_to(point) < 92.0) return false;
-    }
-    return true;
-}
-
-bool RiverGame::_is_valid_net_position(Vector2 point) const {
-    const bool baskets = model.basket_is_available();
-    if (!_is_point_in_river(point, baskets ? 28.0 : 48.0)) return false;
-    const double progress = river_progress(point);
-    if (baskets ? (progress < 0.12 || progress > 0.94) : (progress < 0.5 || progress > 0.97)) return false;
-    if (relocation_active) {
-        for (std::size_t i = 0; i < model.net_positions.size(); ++i) {
-            if (int(i) != relocation_index && model.net_positions[i].distance_to(point) < 100.0) return false;
-        }
-    }
-    return true;
-}
-
 void RiverGame::_draw_placement_previews(engine::Canvas& canvas) {
     const Vector2 normal = river_normal();
     if (net_placement_active) {

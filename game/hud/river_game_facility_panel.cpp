@@ -493,6 +493,8 @@ bool RiverGame::_run_geothermal_upgrade(std::string_view action) {
 
 // ---- Placement starts ----------------------------------------------------------------------------------
 
+void RiverGame::_on_guide_button_pressed() { _begin_guide_placement(); }
+
 void RiverGame::_on_add_hatchery_button_pressed() {
     const std::int64_t price = model.hatchery_purchase_cost();
     if (price == 0) {
@@ -503,11 +505,9 @@ void RiverGame::_on_add_hatchery_button_pressed() {
         write_status(message_label, "需要 {} 金币购买下一个养殖箱。", price);
         return;
     }
-    // Nothing is paid yet: the purchase happens when the click lands on a valid spot.
-    hatchery_placement_active = true;
-    ice_hole_placement_active = false;
-    net_placement_active = false;
-    _close_facility_panel_for_placement();
+    // Nothing is paid yet: the purchase happens when the click lands on a valid spot. The start ends any
+    // placement or relocation still open, so no add button ever moves a facility instead of buying one.
+    _begin_hatchery_placement();
     write_status(message_label, "养殖箱放置模式：点击河道上游区域确认；按 Esc 取消且不扣款。");
     _refresh_hud();
     queue_redraw();
@@ -523,10 +523,7 @@ void RiverGame::_on_ice_add_hole_button_pressed() {
         write_status(message_label, "开凿下一口冰洞需要 {} 金币。", price);
         return;
     }
-    ice_hole_placement_active = true;
-    hatchery_placement_active = false;
-    net_placement_active = false;
-    _close_facility_panel_for_placement();
+    _begin_ice_hole_placement();
     write_status(message_label, "开凿模式：点击雪岭河面中上段确认；按 Esc 取消且不扣款。");
     _refresh_hud();
     queue_redraw();
@@ -542,10 +539,7 @@ void RiverGame::_on_add_net_button_pressed() {
         write_status(message_label, "需要 {} 金币购买下一张拦河网。", price);
         return;
     }
-    net_placement_active = true;
-    hatchery_placement_active = false;
-    ice_hole_placement_active = false;
-    _close_facility_panel_for_placement();
+    _begin_net_placement();
     write_status(message_label, model.basket_is_available()
                                         ? "鱼篓放置：选择鱼群经过的水域，诱鱼范围 180；点击确认，Esc 取消。"
                                         : "放置模式：点击河道后半段确认位置；按 Esc 取消且不扣款。");

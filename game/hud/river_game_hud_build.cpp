@@ -135,7 +135,7 @@ const std::array<RiverGame::FacilityRowDefinition, RiverGame::FACILITY_ROW_COUNT
          &RiverGame::_on_rod_quality_button_pressed, "quality", RiverGame::FacilityRowPlace::RodUpgradeRow},
         {&RiverGame::wheel_transport_button, "WheelTransportButton", "transport", "自动运鱼",
          &RiverGame::_on_wheel_transport_button_pressed, "inlet", RiverGame::FacilityRowPlace::RodUpgradeRow},
-        {&RiverGame::guide_button, "GuideButton", "", "调整导流口", &RiverGame::_begin_guide_placement, ""},
+        {&RiverGame::guide_button, "GuideButton", "", "调整导流口", &RiverGame::_on_guide_button_pressed, ""},
         {&RiverGame::ice_add_hole_button, "IceAddHoleButton", "ice_hole", "开凿冰洞",
          &RiverGame::_on_ice_add_hole_button_pressed, "ice_hole"},
         {&RiverGame::ice_bait_button, "IceBaitButton", "ice_bait", "升级投饵", &RiverGame::_on_ice_bait_button_pressed,
@@ -246,7 +246,8 @@ void RiverGame::_create_hud() {
     // 12. The arrival bubble.
     _create_npc_arrival_bubble(hud_canvas);
 
-    // 13. The facility characters' markers come with the bank characters.
+    // 13. The facility characters' markers.
+    _create_facility_npcs();
 
     // 14. The panels of their own parts of the game, each given the layer.
     _create_ecology_project_panel(hud_canvas);

@@ -42,11 +42,10 @@ engine::Label* make_status_line(engine::CanvasLayer& canvas, const char* name, e
 
 void RiverGame::_create_placement_feedback(engine::CanvasLayer* canvas) {
     if (!canvas) return;
-    // The result card, the placement overlay and its hint panel come with placement; until then only the
-    // two status lines are built.
     weather_status_label = make_status_line(*canvas, "WeatherStatusLabel", {20.0, 16.0});
     activity_note_label = make_status_line(*canvas, "ActivityNoteLabel", {20.0, 44.0});
     activity_note_label->hide();
+    _create_placement_hint(canvas);
 }
 
 void RiverGame::_refresh_event_hud() {
@@ -242,14 +241,6 @@ void RiverGame::_on_reset_button_pressed() {
     }
     reset_armed_at_msec = std::max<std::int64_t>(now, 1);
     if (message_label) message_label->set_text("再次点击“确认开始新游戏”将清空当前进度。");
-}
-
-void RiverGame::_begin_relocation() {
-    // Moving a facility comes with the facilities' placement.
-}
-
-void RiverGame::_begin_guide_placement() {
-    // Placing the gorge's guide current comes with the facilities' placement.
 }
 
 void RiverGame::_request_panel_max_ad() {

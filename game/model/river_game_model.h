@@ -155,6 +155,9 @@ public:
 
     bool boss_can_spawn() const;
     std::int64_t record_boss_defeated(std::int64_t reward);
+    // The same booking for a watershed that may no longer be the current one: a boss beaten in the frame the
+    // player leaves its watershed still counts there. 0 for a watershed never visited or already beaten.
+    std::int64_t record_boss_defeated_in(std::string_view watershed_id, std::int64_t reward);
 
     double watershed_cost_multiplier(std::string_view watershed_id = {}) const;
     double watershed_fish_value_multiplier(std::string_view watershed_id = {}) const;

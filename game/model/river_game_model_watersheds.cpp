@@ -173,6 +173,17 @@ std::int64_t RiverGameModel::record_boss_defeated(std::int64_t reward) {
     return paid;
 }
 
+std::int64_t RiverGameModel::record_boss_defeated_in(std::string_view watershed_id, std::int64_t reward) {
+    if (watershed_id == current_watershed_id) return record_boss_defeated(reward);
+    auto stored = watershed_states.find(std::string(watershed_id));
+    if (stored == watershed_states.end() || stored->second.boss_defeated) return 0;
+    stored->second.boss_defeated = true;
+    const std::int64_t paid = std::max<std::int64_t>(0, reward);
+    count_up(coins, paid);
+    changed.emit();
+    return paid;
+}
+
 double RiverGameModel::watershed_cost_multiplier(std::string_view watershed_id) const {
     return std::max(1.0, watershed_definition(_resolve_watershed_id(watershed_id)).cost_multiplier);
 }

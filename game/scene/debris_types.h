@@ -83,7 +83,8 @@ struct DebrisSpawnRules {
         const double watershed = model.watershed_debris_interval_multiplier();
         const double shelter = model.forest_shelter_debris_interval_multiplier();
         const double cleanliness = 1.0 + 0.005 * std::max(0.0, model.ecology_value - 30.0);
-        const double inlet = 1.0 + 0.12 * (model.inlet_level - 1);
+        // The level may come from a damaged save; held to the inlet's own range.
+        const double inlet = 1.0 + 0.12 * (std::clamp(model.inlet_level, 1, RiverGameModel::MAX_INLET_LEVEL) - 1);
         const double rate = inlet * model.debris_rate_multiplier() * model.debris_event_multiplier();
         // A river that brings no debris at all waits for ever rather than dividing by zero.
         if (!(rate > 0.0)) return std::numeric_limits<double>::infinity();

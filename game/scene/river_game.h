@@ -10,11 +10,16 @@
 //   Start-up and frame loop          game/scene/river_game_loop.cpp
 //   Lifecycle, new game and saving   game/scene/river_game_lifecycle.cpp
 //   River geometry, camera, light    game/scene/river_game_geometry.cpp
-//   Spawning                         game/scene/river_game_spawning.cpp
-//   Catching tools and pay-out       game/scene/river_game_tools.cpp, the sale and its coins in
+//   Spawning                         game/scene/river_game_spawning.cpp, the debris in
+//                                    game/scene/river_game_debris.cpp
+//   Catching tools and pay-out       game/scene/river_game_tools.cpp, the nets and baskets in
+//                                    game/scene/river_game_nets.cpp, the rods and ice holes in
+//                                    game/scene/river_game_rods_ice.cpp, the sale and its coins in
 //                                    game/scene/river_game_payout.cpp
-//   Bank characters                  game/scene/river_game_characters.cpp
-//   Placement                        game/scene/river_game_placement.cpp
+//   Bank characters and arrivals     game/scene/river_game_characters.cpp
+//   River boss                       game/scene/river_game_boss.cpp
+//   Placement and relocation         game/scene/river_game_placement.cpp (its overlay is
+//                                    game/art/placement_region.h)
 //   Input                            game/scene/river_game_input.cpp
 //     (and what it reaches that is still to come: game/scene/river_game_input_targets.cpp)
 //   World painting and weather       game/art/river_game_paint.cpp
@@ -44,6 +49,7 @@
 #include "engine/core/vector2.h"
 #include "engine/scene/node_2d.h"
 #include "game/hud/river_game_hud_state.h"
+#include "game/model/boss_definition.h"
 #include "game/model/river_game_model.h"
 #include "game/model/river_save_store.h"
 #include "game/scene/river_game_effect_records.h"
@@ -67,8 +73,13 @@ class Tween;
 
 class AccessGate;
 class FishCardGlow;
+class JourneyResult;
+class RiverBoss;
+class PlacementRegion;
+class RiverDebris;
 class RiverFish;
 class RiverGameStartMenu;
+struct DebrisTypeRecord;
 struct RiverFishType;
 class RiverUISettingsStore;
 class TouchFishScroll;
@@ -304,11 +315,25 @@ public:
     void _release_geothermal_fish();
     engine::Vector2 _geothermal_spring_position(int index) const;
     void _on_fish_escaped();
-    void _spawn_debris();
+    // Debris and drift treasure. A new piece starts just above the upper edge, short of the banks by the
+    // clearance, and leaves as a fish does.
+    static constexpr double DEBRIS_SPAWN_PROGRESS = -0.025;
+    static constexpr double DEBRIS_SPAWN_BANK_CLEARANCE = 25.0;
+    static constexpr double DEBRIS_MIN_SPEED = 58.0;
+    static constexpr double DEBRIS_MAX_SPEED = 88.0;
+    static constexpr double DEBRIS_PHASE_SPREAD = 0.3;
+    // Escaped trash leaves its mark this near the mouth, spread over this share of the half width.
+    static constexpr double POLLUTION_PULSE_PROGRESS = 0.965;
+    static constexpr double POLLUTION_PULSE_SPREAD = 0.62;
+
+    void _spawn_debris(double start_progress = DEBRIS_SPAWN_PROGRESS);
     double _debris_spawn_interval() const;
     int _active_debris_limit() const;
+    static int _event_debris_burst_count(std::string_view event_id);
     void _seed_event_debris(std::string_view event_id);
-    void _ensure_current_boss();
+    const DebrisTypeRecord& _choose_debris_type_for_event();
+    const DebrisTypeRecord& _choose_drift_treasure_type();
+    void _on_debris_escaped(std::string_view debris_name, std::string_view debris_id = {});
     double _hatchery_cycle_progress() const;
 
     // ==== Catching tools and pay-out ======================================================================
@@ -339,19 +364,58 @@ public:
     void _register_manual_hand_net_success(engine::Vector2 cast_position);
     bool _try_auto_hand_net_cast();
     void _activate_hand_net_cast(HandNetCastRecord& cast);
+    // Every automatic tool's roll: a draw in [0, 1) below the chance succeeds, so a chance of 0 or less
+    // never does, whatever the draw.
+    static bool _chance_roll_succeeds(double draw, double chance) { return draw < chance; }
+    // The fish under `node` while it is still in play for every tool: not caught, not stored, not leaving.
+    static RiverFish* _fish_in_play(engine::Node* node);
+    // Adds a splash, keeping only the newest MAX_TRANSIENT_FISHING_EFFECTS.
+    void _push_water_splash(engine::Vector2 at);
     void _finish_hand_net_cast(HandNetCastRecord& cast);
     void _check_hand_net_contacts();
+    // Nets and baskets. A fish passing farther than NET_FISH_REACH across the flow from a net's centre, or
+    // debris farther than NET_DEBRIS_REACH, goes by beside it: half the net's length (NET_LENGTH) plus a
+    // little for the body of what meets it.
+    static constexpr double NET_FISH_REACH = 62.0;
+    static constexpr double NET_DEBRIS_REACH = 58.0;
+    // A netted fish glides to this point upstream of the net's centre.
+    static constexpr double NET_CATCH_UPSTREAM = 8.0;
+    // A failed catch shakes the net for this share of a catch's shake.
+    static constexpr double NET_MISS_REACTION_SHARE = 0.55;
+    static constexpr double BASKET_LURE_INTERVAL = 1.5;
+    static constexpr double BASKET_LURE_RADIUS = 180.0;
+    // The fish pass widens the reach of a full basket's hand-over by this much per level.
+    static constexpr double BASKET_HANDOVER_REACH_PER_PASS_LEVEL = 60.0;
+    // Rods and ice holes.
+    static constexpr double ROD_BANK_OFFSET = 58.0;
+    static constexpr double ROD_SPACING = 34.0;
+    static constexpr double ROD_TIP_HEIGHT = 78.0;
+    static constexpr double ICE_CATCH_VALUE_MULTIPLIER = 2.5;
+    static constexpr double ICE_RARE_CHANCE_PER_NET_LEVEL = 0.012;
+    static constexpr double ICE_MAX_RARE_CHANCE = 0.34;
+    static constexpr double ICE_RARE_VALUE_MULTIPLIER = 3.0;
+
     void _update_forest_baskets(double delta);
     void _check_net_catches();
     void _check_debris_net();
+    // Marks net `net_index` as met by every fish and every piece of debris already below `progress`, so a
+    // net that has just been placed or moved never acts on what has passed its line.
+    void _mark_net_passed_downstream(int net_index, double progress);
     void _try_rod_catches();
-    void _run_net_maintenance_cycle();
+    // True when it cleaned a net or harvested a basket that held fish.
+    bool _run_net_maintenance_cycle();
+    // Sells a basket's stock; true when it held anything.
+    bool _harvest_basket(int index);
     int _ice_stock_total() const;
-    void _pull_ice_hole_at(int index, bool automatic);
+    // One hole, or every hole for a negative index; answers the number of fish pulled.
+    int _pull_ice_holes(bool automatic = false, int selected_hole_index = -1);
+    int _pull_ice_hole_at(int index, bool automatic = false);
     // The basket's side of a lured fish's arrival.
     void _on_basket_fish_arrived(RiverFish* fish, int index);
     // True when the click hit a net or basket.
     bool _try_clean_clicked_net(engine::Vector2 target_position);
+
+    double basket_lure_elapsed = 0.0;
     // Sells one fish: every catching tool's catch ends here, booked by its source.
     void _on_fish_caught(std::int64_t value, bool rare, engine::Vector2 world_position, std::string_view source,
                          std::string_view fish_name, double specimen_weight = 0.0, bool is_fish_king = false);
@@ -367,33 +431,184 @@ public:
     void _judge_hand_net_debris(HandNetCastRecord& cast);
 
     // ==== Bank characters and arrivals ====================================================================
-    // True while an arrival sequence holds the frame.
-    bool _update_npc_arrival_sequence(double delta);
-    void _cancel_npc_arrival_sequence(bool clear_queue = false);
-    void _queue_newly_unlocked_npc_arrivals();
+    static constexpr double NPC_HIT_RADIUS = 72.0;
+    static constexpr double NPC_ARRIVAL_FOCUS_DURATION = 0.7;
+    static constexpr double NPC_ARRIVAL_HOLD_DURATION = 6.0;
+    static constexpr double NPC_ARRIVAL_RETURN_DURATION = 0.7;
+    static constexpr double NPC_ARRIVAL_FOCUS_ZOOM = 1.42;
+    // The camera looks a little above the feet, at the figure's middle.
+    static constexpr double NPC_ARRIVAL_FOCUS_LIFT = 26.0;
+    static constexpr engine::Vector2 FACILITY_NPC_MARKER_SIZE = {72.0, 98.0};
+    static constexpr engine::Vector2 FACILITY_NPC_MARKER_OFFSET = {-36.0, -94.0};
+    static constexpr engine::Vector2 LEGACY_NPC_MARKER_OFFSET = {-38.0, -98.0};
+    static constexpr engine::Vector2 NPC_HOVER_TIP_OFFSET = {-80.0, 18.0};
+    static constexpr double NPC_HOVER_TIP_MARGIN = 8.0;
+    static constexpr engine::Vector2 NPC_ARRIVAL_BUBBLE_SIZE = {380.0, 150.0};
+    static constexpr int NPC_MARKER_Z = 30;
+    static constexpr int ARRIVAL_BUBBLE_Z = 100;
+    static constexpr engine::Vector2 STATISTICS_PANEL_SIZE = {700.0, 560.0};
+    static constexpr engine::Vector2 MILESTONE_PANEL_SIZE = {620.0, 490.0};
+
+    struct NpcArrivalIntro {
+        std::string_view id;
+        std::string_view name;
+        std::string_view text;
+    };
+    static const std::array<NpcArrivalIntro, 7> NPC_ARRIVAL_INTROS;
+    // The four facility characters in marker order; their index is the one the hover and the painter use.
+    static constexpr std::array<std::string_view, 4> FACILITY_NPC_IDS = {"inlet", "hand_net", "net", "rod"};
+
+    // What lies under a point: a facility character (kind "facility", with its index), the researcher or the
+    // accountant (kind "legacy", with the name tip's text), or nothing (empty kind).
+    struct NpcHit {
+        std::string kind;
+        int index = -1;
+        std::string id;
+        std::string name;
+        engine::Vector2 position;
+        bool empty() const { return kind.empty(); }
+    };
+
+    // Called once by the HUD builder.
+    void _create_facility_npcs();
+    void _create_facility_npc_button(std::string_view label_text, engine::Vector2 world_position,
+                                     std::string_view category);
+    // The HUD builds these with its panels; until it does, the bank characters build their own.
+
     void _refresh_npc_unlock_visibility();
     void _refresh_facility_npc_positions();
     void _refresh_legacy_npc_positions();
+    NpcHit _npc_at_world_position(engine::Vector2 world_position) const;
+    void _update_hovered_npc();
+    std::string _facility_npc_hover_text(int index) const;
     void _refresh_npc_hover_panel();
     void _center_npc_panel(engine::Control* panel);
     void _refresh_facility_panel_position();
     void _refresh_legacy_panel_positions();
 
-    static constexpr engine::Vector2 STATISTICS_PANEL_SIZE = {700.0, 560.0};
-    static constexpr engine::Vector2 MILESTONE_PANEL_SIZE = {620.0, 490.0};
+    void _queue_newly_unlocked_npc_arrivals();
+    void _queue_npc_arrival(std::string_view npc_id);
+    // True while an arrival sequence holds the frame.
+    bool _update_npc_arrival_sequence(double delta);
+    // The skip: a press moves the sequence on by one phase.
+    void _advance_npc_arrival_sequence();
+    void _cancel_npc_arrival_sequence(bool clear_queue = false);
+    engine::Vector2 _npc_arrival_world_position(std::string_view npc_id) const;
+    bool _start_next_npc_arrival();
+    void _begin_npc_arrival_return();
+    void _finish_npc_arrival_sequence();
+    void _update_npc_arrival_bubble_position();
+    // Grows the bubble to hold its introduction at the interface's type size.
+    void _fit_npc_arrival_bubble();
+    void _apply_npc_arrival_camera(engine::Vector2 position, double zoom);
+    // The intro of a character as the current watershed tells it; an empty id for a character without one.
+    NpcArrivalIntro _npc_arrival_intro(std::string_view npc_id) const;
 
-    bool npc_arrival_active = false;
-    std::vector<std::string> npc_arrival_queue;
+    std::vector<std::string> facility_npc_categories;
+    std::vector<engine::Vector2> facility_npc_world_positions;
+    std::vector<engine::Button*> facility_npc_buttons;
+    engine::Button* inlet_npc_button = nullptr;
+    engine::Button* hand_net_npc_button = nullptr;
+    engine::Button* net_npc_button = nullptr;
+    engine::Button* rod_npc_button = nullptr;
+
+    engine::Vector2 hovered_legacy_npc_position;
+
     std::vector<std::string> announced_npc_ids;
+    std::vector<std::string> npc_arrival_queue;
+    bool npc_arrival_active = false;
+    std::string npc_arrival_id;
+    // "idle", "focus", "hold" or "return".
+    std::string npc_arrival_phase = "idle";
+    double npc_arrival_elapsed = 0.0;
+    engine::Vector2 npc_arrival_camera_return_position;
+    double npc_arrival_camera_return_zoom = 1.0;
+    engine::Vector2 npc_arrival_camera_phase_start_position;
+    double npc_arrival_camera_phase_start_zoom = 1.0;
+    engine::Vector2 npc_arrival_focus_position;
+
+    // ==== River boss ======================================================================================
+    // The row of the current watershed, or an empty row.
+    BossDefinition _boss_definition() const;
+    void _ensure_current_boss();
+    // The live boss: the current one, not yet freed. Null when none swims.
+    RiverBoss* _live_boss() const;
+    double _hand_net_boss_damage() const;
+    void _on_boss_entered_arena(RiverBoss* boss);
+    void _on_boss_attack_requested(RiverBoss* boss, std::string_view ability_id);
+    void _on_boss_death_animation_finished(RiverBoss* boss);
+    // A dying boss taken from the river before its death has played out is beaten all the same: its defeat
+    // and reward are booked in its own watershed, whichever watershed is current now.
+    void _settle_dying_boss_before_clearing();
+    void _add_water_splash(engine::Vector2 position);
+    // The watershed result card; made on first use when the HUD has not made it.
+    JourneyResult* _journey_result_card();
 
     // ==== Placement and relocation ========================================================================
+    // A point built from river coordinates lands a hair off its exact place; every edge of the spot, pick and
+    // reach rules allows this much, so a spot exactly on an edge counts as on it.
+    static constexpr double POSITION_TOLERANCE = 1.0e-6;
+    static constexpr double PROGRESS_TOLERANCE = 1.0e-9;
+    // Where each kind may stand: in the water with its margin, within its stretch of the river, and apart
+    // from the others of its kind (hatcheries and ice holes always; nets and baskets only while one is moved).
+    static constexpr double NET_PLACEMENT_MARGIN = 48.0;
+    static constexpr double NET_PLACEMENT_MIN_PROGRESS = 0.5;
+    static constexpr double NET_PLACEMENT_MAX_PROGRESS = 0.97;
+    static constexpr double BASKET_PLACEMENT_MARGIN = 28.0;
+    static constexpr double BASKET_PLACEMENT_MIN_PROGRESS = 0.12;
+    static constexpr double BASKET_PLACEMENT_MAX_PROGRESS = 0.94;
+    static constexpr double HATCHERY_PLACEMENT_MARGIN = 30.0;
+    static constexpr double HATCHERY_PLACEMENT_MIN_PROGRESS = 0.06;
+    static constexpr double HATCHERY_PLACEMENT_MAX_PROGRESS = 0.36;
+    static constexpr double ICE_HOLE_PLACEMENT_MARGIN = 34.0;
+    static constexpr double ICE_HOLE_PLACEMENT_MIN_PROGRESS = 0.12;
+    static constexpr double ICE_HOLE_PLACEMENT_MAX_PROGRESS = 0.82;
+    static constexpr double GUIDE_PLACEMENT_MARGIN = 90.0;
+    // A relocation's first click picks the facility nearest it, if one is closer than this.
+    static constexpr double RELOCATION_PICK_DISTANCE = 82.0;
+    // A net is picked within this much along the flow and its half length plus this much across it.
+    static constexpr double NET_PICK_ALONG = 20.0;
+    static constexpr double NET_PICK_ACROSS_EXTRA = 12.0;
+    static constexpr double BASKET_PICK_EXTRA = 10.0;
+    static constexpr double ICE_HOLE_PICK_EXTRA = 12.0;
+    static constexpr double PLACEMENT_HINT_BOTTOM_MARGIN = 16.0;
+    static constexpr int PLACEMENT_HINT_FONT_SIZE = 18;
+
+    // "guide", "hatchery", "ice", "basket", "net" or "" for none.
     std::string _placement_kind() const;
+    bool _placement_position_valid(engine::Vector2 point) const;
+    // Where a facility being placed may stand; the previews and the region read them too.
+    bool _is_valid_net_position(engine::Vector2 point) const;
+    bool _is_valid_hatchery_position(engine::Vector2 point) const;
+    bool _is_valid_ice_hole_position(engine::Vector2 point) const;
+    // The placement modes behind the facility panel's add buttons. Each starts from no placement at all,
+    // and enters its mode only when the purchase is offered and affordable; nothing is charged until a spot
+    // is confirmed. True when the mode began.
+    bool _begin_net_placement();
+    bool _begin_hatchery_placement();
+    bool _begin_ice_hole_placement();
+    bool _begin_guide_placement();
+    void _begin_relocation();
+    void _close_facility_panel_for_placement();
     void _cancel_placement();
+    // The bottom hint with its cancel button and the region overlay; called once by the HUD builder.
+    void _create_placement_hint(engine::CanvasLayer* canvas);
     void _refresh_placement_feedback();
     // True when any stored net was moved back into the river.
     bool _migrate_legacy_net_positions();
     int _net_at_position(engine::Vector2 world_position) const;
+    int _ice_hole_at_position(engine::Vector2 world_position) const;
+    double _basket_visual_width() const;
     void _update_placement_preview();
+    void _update_placement_touch_preview(engine::Vector2 screen_position);
+    // The confirmations of a placement's spot; true when something was bought, moved or placed.
+    bool _place_guide(engine::Vector2 point);
+    bool _place_pending_net(engine::Vector2 target_position);
+    bool _place_pending_hatchery(engine::Vector2 target_position);
+    bool _place_pending_ice_hole(engine::Vector2 target_position);
+    const std::vector<engine::Vector2>& _relocation_positions() const;
+    // One relocation click: the first picks, the next moves; true only when something moved.
+    bool _relocate_at(engine::Vector2 point);
 
     bool net_placement_active = false;
     bool hatchery_placement_active = false;
@@ -406,6 +621,8 @@ public:
     engine::Vector2 hatchery_preview_position;
     engine::Vector2 ice_hole_preview_position;
     int hovered_net_id = -1;
+    PlacementRegion* placement_region = nullptr;
+    engine::Label* placement_hint_label = nullptr;
 
     // ==== Pointer, touch and keys =========================================================================
     // A finger that has gone this far from where it touched down has moved: it pans and no longer taps.
@@ -450,16 +667,6 @@ public:
 
     // What the input reaches in topics still to come. Each is the least its caller needs here and moves to
     // its own topic when that is built (see river_game_input_targets.cpp).
-    void _advance_npc_arrival_sequence();
-    // "" for no character, else the facility id ("inlet", "hand_net", "net", "rod"), "researcher" or
-    // "accountant".
-    std::string _npc_at_world_position(engine::Vector2 world_position) const;
-    int _ice_hole_at_position(engine::Vector2 world_position) const;
-    void _update_placement_touch_preview(engine::Vector2 screen_position);
-    bool _place_guide(engine::Vector2 point);
-    bool _place_pending_net(engine::Vector2 target_position);
-    bool _place_pending_hatchery(engine::Vector2 target_position);
-    bool _place_pending_ice_hole(engine::Vector2 target_position);
     bool _forest_feeding_click(engine::Vector2 world_position);
     bool _snow_activity_click(engine::Vector2 world_position);
     bool _gorge_works_click(engine::Vector2 world_position);
@@ -545,12 +752,6 @@ public:
     // The valley's footpath centre line and the leaves falling from a tree.
     engine::Vector2 _valley_path_point(double progress, int side) const;
     void _draw_canopy_leaves(engine::Canvas& canvas, engine::Vector2 feet, double height) const;
-
-    // Where a facility being placed may stand. These belong to placement, which does not exist yet; the preview
-    // needs them now.
-    bool _is_valid_net_position(engine::Vector2 point) const;
-    bool _is_valid_hatchery_position(engine::Vector2 point) const;
-    bool _is_valid_ice_hole_position(engine::Vector2 point) const;
 
     // What the pointer rests on among the characters. The bank characters keep these; until they do nothing is
     // ever hovered.
@@ -684,8 +885,6 @@ public:
     static constexpr std::int64_t GM_COIN_GRANT = 1000;
     static constexpr engine::Vector2 FACILITY_PANEL_SIZE = {700.0, 560.0};
     static constexpr engine::Vector2 RESEARCH_PANEL_SIZE = {700.0, 560.0};
-    static constexpr int ARRIVAL_BUBBLE_Z = 100;
-    static constexpr int NPC_MARKER_Z = 30;
     static constexpr std::size_t FACILITY_ROW_COUNT = 23;
 
     // Where a facility row stands: in the panel's row list or in one of the two nested rod groups.
@@ -749,7 +948,6 @@ public:
 
     // The facility panel: focus, rows and handlers.
     void _set_facility_focus(std::string_view category);
-    void _close_facility_panel_for_placement();
     void _refresh_hatchery_status_label();
     void _on_inlet_button_pressed();
     void _on_add_hatchery_button_pressed();
@@ -785,8 +983,7 @@ public:
     void _toggle_event_details();
     void _on_milestone_claim_button_pressed();
     void _on_reset_button_pressed();
-    void _begin_relocation();
-    void _begin_guide_placement();
+    void _on_guide_button_pressed();
     void _request_panel_max_ad();
 
     engine::CanvasLayer* hud_canvas = nullptr;

@@ -296,13 +296,13 @@ void RiverGame::_handle_world_click(engine::Vector2 screen_position) {
     }
     if (_gorge_works_click(w)) return;
     // A character standing on a net leaves the click to the net.
-    if (const std::string npc = _npc_at_world_position(w); !npc.empty() && net < 0) {
-        if (npc == "researcher") {
+    if (const NpcHit npc = _npc_at_world_position(w); !npc.empty() && net < 0) {
+        if (npc.id == "researcher") {
             _on_ecology_npc_button_pressed();
-        } else if (npc == "accountant") {
+        } else if (npc.id == "accountant") {
             _on_statistics_npc_button_pressed();
         } else {
-            _on_facility_npc_button_pressed(npc);
+            _on_facility_npc_button_pressed(npc.id);
         }
         return;
     }

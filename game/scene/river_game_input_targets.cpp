@@ -1,56 +1,11 @@
-// What the scene's input reaches in topics that are still to come: the arrivals' skip, the picking of
-// characters and ice holes, the placement confirmations, the watershed activities' clicks and the HUD's
-// panel handlers. Each routine is the least its caller needs and moves to its own topic's file when that
+// What the scene's input reaches in topics that are still to come: the watershed activities' clicks and the
+// HUD's panel handlers. Each routine is the least its caller needs and moves to its own topic's file when that
 // topic is built.
 
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/control.h"
 #include "game/scene/river_fish.h"
 #include "game/scene/river_game.h"
-
-void RiverGame::_advance_npc_arrival_sequence() {
-    // The arrival's camera focus, hold and return come with the bank characters; until then a skip ends it.
-    if (!npc_arrival_active) return;
-    _cancel_npc_arrival_sequence(false);
-}
-
-std::string RiverGame::_npc_at_world_position(engine::Vector2 /*world_position*/) const {
-    // Picking a character comes with the characters' markers; until then no click lands on one.
-    return {};
-}
-
-int RiverGame::_ice_hole_at_position(engine::Vector2 /*world_position*/) const {
-    // Picking an ice hole comes with the ice holes.
-    return -1;
-}
-
-void RiverGame::_update_placement_touch_preview(engine::Vector2 screen_position) {
-    const engine::Vector2 point = screen_to_world(screen_position);
-    placement_preview_position = point;
-    hatchery_preview_position = point;
-    ice_hole_preview_position = point;
-    queue_redraw();
-}
-
-bool RiverGame::_place_guide(engine::Vector2 /*point*/) {
-    // Moving the gorge's guide comes with placement; until then the spot is refused and the mode stays.
-    return false;
-}
-
-bool RiverGame::_place_pending_net(engine::Vector2 /*target_position*/) {
-    // Confirming a net's spot comes with placement; until then nothing is bought and the mode stays.
-    return false;
-}
-
-bool RiverGame::_place_pending_hatchery(engine::Vector2 /*target_position*/) {
-    // Confirming a box's spot comes with placement; until then nothing is bought and the mode stays.
-    return false;
-}
-
-bool RiverGame::_place_pending_ice_hole(engine::Vector2 /*target_position*/) {
-    // Confirming a hole's spot comes with placement; until then nothing is bought and the mode stays.
-    return false;
-}
 
 bool RiverGame::_forest_feeding_click(engine::Vector2 /*world_position*/) {
     // The forest's feeding comes with its watershed; until then it takes no click.

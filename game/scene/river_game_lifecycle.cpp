@@ -95,6 +95,12 @@ void RiverGame::_close_all_gameplay_panels() {
         if (panel) panel->hide();
     }
     facility_focus.clear();
+    // A net relocation runs under the net flag; ending the one ends the other, or the next add button
+    // would move a net instead of buying one.
+    if (net_placement_active && relocation_active) {
+        relocation_active = false;
+        relocation_index = -1;
+    }
     net_placement_active = false;
     _set_facility_focus("");
     queue_redraw();
@@ -159,6 +165,8 @@ void RiverGame::_clear_runtime_entities() {
     net_maintenance_elapsed = 0.0;
     event_cooldown_remaining = EVENT_FIRST_DELAY;
 
+    // A boss beaten in its last moment keeps its win, even though its death is cut short here.
+    _settle_dying_boss_before_clearing();
     // Out of the containers at once, so counts read later this frame already exclude them; they are not
     // escapes, so the model's counters stay as they are.
     engine::SceneTree* tree = get_tree();

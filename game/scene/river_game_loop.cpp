@@ -86,7 +86,7 @@ void RiverGame::ready() {
     if (loaded_save_available || !npc_arrival_sequences_enabled) {
         for (std::string_view id : model.unlocked_npc_ids()) announced_npc_ids.emplace_back(id);
     } else {
-        npc_arrival_queue.emplace_back("hand_net");
+        _queue_npc_arrival("hand_net");
     }
 
     // 15. Corrected nets are saved by the next autosave.
@@ -192,6 +192,7 @@ void RiverGame::process(double delta) {
     _refresh_npc_unlock_visibility();
     _refresh_facility_npc_positions();
     _refresh_legacy_npc_positions();
+    _update_hovered_npc();
     _refresh_npc_hover_panel();
     _refresh_facility_panel_position();
     _refresh_legacy_panel_positions();

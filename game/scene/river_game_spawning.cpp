@@ -1,5 +1,5 @@
-// What enters the river on the frame loop's timers: fish batches, hatchery and geothermal fish, debris and
-// the watershed's boss; and the scene's answer to a fish that swims out at the lower end.
+// What enters the river on the frame loop's timers: fish batches, hatchery and geothermal fish (debris and the
+// boss have files of their own); and the scene's answer to a fish that swims out at the lower end.
 
 #include <algorithm>
 #include <cmath>
@@ -115,26 +115,6 @@ engine::Vector2 RiverGame::_geothermal_spring_position(int index) const {
 
 void RiverGame::_on_fish_escaped() { model.record_fish_escaped(); }
 
-void RiverGame::_spawn_debris() {
-    // Debris comes with the river's debris; until then nothing drifts down.
-}
-
-double RiverGame::_debris_spawn_interval() const {
-    // The watershed's debris rate comes with the river's debris; until then a piece is due every 4 s.
-    return 4.0;
-}
-
-int RiverGame::_active_debris_limit() const {
-    // The debris caps come with the river's debris; until then the river holds at most 12 pieces.
-    return 12;
-}
-
-void RiverGame::_seed_event_debris(std::string_view /*event_id*/) {
-    // An event's opening debris comes with the river's debris.
-}
-
-void RiverGame::_ensure_current_boss() {
-    // The boss comes with the river's boss; until then none swims in.
 }
 
 double RiverGame::_hatchery_cycle_progress() const {

@@ -1,26 +1,29 @@
-// The catching tools in the live river (hand net, nets and baskets, rods, ice holes, net maintenance) and the
-// watershed activities they share the frame with. The hand net is the player's own: a throw from the nearer
+// The hand net in the live river and the watershed activities it shares the frame with (the nets and
+// baskets, the rods and the ice holes have their own files). The hand net is the player's own: a throw from the nearer
 // bank, a short active circle that judges everything it touches once, and the reel-in; the combo of
 // successive manual casts raises the price of the fish they catch.
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "engine/core/math.h"
+#include "game/scene/river_boss.h"
 #include "game/scene/river_fish.h"
 #include "game/scene/river_game.h"
 
-namespace {
-
-// A fish that is leaving (caught, escaped or taken silently) is no longer in play for any tool.
-RiverFish* fish_in_play(engine::Node* node) {
+RiverFish* RiverGame::_fish_in_play(engine::Node* node) {
     auto* fish = node ? node->as<RiverFish>() : nullptr;
     if (!fish || fish->is_queued_for_deletion() || fish->is_captured()) return nullptr;
     return fish;
 }
 
-} // namespace
+void RiverGame::_push_water_splash(engine::Vector2 at) {
+    water_splashes.push_back({at, WATER_SPLASH_DURATION});
+    if (water_splashes.size() > MAX_TRANSIENT_FISHING_EFFECTS) {
+        water_splashes.erase(water_splashes.begin(),
+                             water_splashes.end() - std::ptrdiff_t(MAX_TRANSIENT_FISHING_EFFECTS));
+    }
+}
 
 bool RiverGame::_cast_hand_net(engine::Vector2 target_position, bool automatic) {
     if (!_is_point_in_river(target_position)) return false;
@@ -60,12 +63,12 @@ bool RiverGame::_try_auto_hand_net_cast() {
     // The boss, once it swims, is the automatic net's first target; it comes with the river's boss.
     int candidates = 0;
     for (int i = 0; i < fish_container->get_child_count(); ++i) {
-        if (fish_in_play(fish_container->get_child(i))) ++candidates;
+        if (_fish_in_play(fish_container->get_child(i))) ++candidates;
     }
     if (candidates == 0) return false;
     std::int64_t pick = rng.randi_range(0, candidates - 1);
     for (int i = 0; i < fish_container->get_child_count(); ++i) {
-        RiverFish* fish = fish_in_play(fish_container->get_child(i));
+        RiverFish* fish = _fish_in_play(fish_container->get_child(i));
         if (!fish) continue;
         if (pick-- == 0) return _cast_hand_net(fish->get_global_position(), true);
     }
@@ -75,15 +78,11 @@ bool RiverGame::_try_auto_hand_net_cast() {
 void RiverGame::_activate_hand_net_cast(HandNetCastRecord& cast) {
     cast.phase = "active";
     cast.remaining = HAND_NET_DURATION;
-    water_splashes.push_back({cast.position, WATER_SPLASH_DURATION});
-    if (water_splashes.size() > MAX_TRANSIENT_FISHING_EFFECTS) {
-        water_splashes.erase(water_splashes.begin(),
-                             water_splashes.end() - std::ptrdiff_t(MAX_TRANSIENT_FISHING_EFFECTS));
-    }
+    _push_water_splash(cast.position);
     if (fish_container) {
         const double startle_radius = model.hand_net_radius() * HAND_NET_STARTLE_RADIUS_FACTOR;
         for (int i = 0; i < fish_container->get_child_count(); ++i) {
-            RiverFish* fish = fish_in_play(fish_container->get_child(i));
+            RiverFish* fish = _fish_in_play(fish_container->get_child(i));
             if (fish && fish->get_global_position().distance_to(cast.position) <= startle_radius) {
                 fish->startle(cast.position);
             }
@@ -108,7 +107,7 @@ void RiverGame::_check_hand_net_contacts() {
         // A fish's catch runs the pay-out inside capture(); nothing there adds fish to the river.
         for (int i = 0; i < fish_container->get_child_count(); ++i) {
             HandNetCastRecord& cast = hand_net_casts[c];
-            RiverFish* fish = fish_in_play(fish_container->get_child(i));
+            RiverFish* fish = _fish_in_play(fish_container->get_child(i));
             if (!fish || cast.attempted.count(fish->get_instance_id()) > 0) continue;
             const double reach = radius + HAND_NET_FISH_REACH_PER_SCALE * fish->get_scale().x;
             if (fish->get_global_position().distance_to(cast.position) > reach) continue;
@@ -135,49 +134,17 @@ void RiverGame::_check_hand_net_contacts() {
     }
 }
 
-void RiverGame::_judge_hand_net_boss(HandNetCastRecord& /*cast*/) {
-    // Hits on the boss come with the river's boss; until then no boss swims within reach.
-}
-
-void RiverGame::_judge_hand_net_debris(HandNetCastRecord& /*cast*/) {
-    // Netting trash and drift treasure comes with the river's debris; until then the net passes over it.
-}
-
-void RiverGame::_on_basket_fish_arrived(RiverFish* /*fish*/, int /*index*/) {
-    // Storing lured fish comes with the forest's baskets; until then no fish is ever lured.
-}
-
-bool RiverGame::_try_clean_clicked_net(engine::Vector2 /*target_position*/) {
-    // Clearing a clicked net or emptying a basket comes with the nets in the river.
-    return false;
-}
-
-void RiverGame::_update_forest_baskets(double /*delta*/) {
-    // The forest's baskets come with the nets in the river.
-}
-
-void RiverGame::_check_net_catches() {
-    // Net catches come with the nets in the river.
-}
-
-void RiverGame::_check_debris_net() {
-    // Nets clogging with debris come with the nets in the river.
-}
-
-void RiverGame::_try_rod_catches() {
-    // Rod catches come with the rods in the river.
-}
-
-void RiverGame::_run_net_maintenance_cycle() {
-    // Net cleaning comes with the nets in the river.
-}
-
-int RiverGame::_ice_stock_total() const {
-    return std::accumulate(model.ice_hole_stocks.begin(), model.ice_hole_stocks.end(), 0);
-}
-
-void RiverGame::_pull_ice_hole_at(int /*index*/, bool /*automatic*/) {
-    // Pulling an ice hole comes with the ice holes; until then the holes keep their fish.
+void RiverGame::_judge_hand_net_boss(HandNetCastRecord& cast) {
+    RiverBoss* boss = _live_boss();
+    if (!boss || boss->is_dying() || boss->entering) return;
+    if (cast.attempted.count(boss->get_instance_id()) > 0) return;
+    if (boss->get_global_position().distance_to(cast.position) > model.hand_net_radius() + boss->hit_radius) return;
+    // One attempt per cast, even when the boss is hidden and the hit does nothing.
+    cast.attempted.insert(boss->get_instance_id());
+    if (boss->take_hand_net_damage(_hand_net_boss_damage()) <= 0.0) return;
+    cast.caught_count += 1;
+    _add_water_splash(boss->get_global_position());
+    queue_redraw();
 }
 
 void RiverGame::_update_watershed_activities(double /*delta*/) {

@@ -57,6 +57,27 @@ TEST(WatershedUnlock, ForestNeedsTheWholeChapterAndTheBoss) {
     EXPECT_FALSE(model.watershed_is_unlocked("snow_source"));
 }
 
+TEST(WatershedUnlock, ABossBeatenAsItsWatershedIsLeftIsBookedThereOnce) {
+    RiverGameModel model;
+    certify_current(model);
+    model.test_unlock_all_watersheds = true;
+    ASSERT_TRUE(model.switch_watershed("forest_bend"));
+    ChangeCounter changes(model);
+    EXPECT_EQ(model.record_boss_defeated_in("valley_stream", 1200), 1200);
+    EXPECT_EQ(model.coins, 1200);
+    EXPECT_EQ(changes.count, 1);
+    EXPECT_EQ(model.record_boss_defeated_in("valley_stream", 1200), 0) << "paid once";
+    EXPECT_EQ(model.record_boss_defeated_in("snow_source", 500), 0) << "never visited";
+    EXPECT_EQ(model.coins, 1200);
+    EXPECT_TRUE(model.watershed_boss_is_defeated("valley_stream"));
+    EXPECT_FALSE(model.boss_defeated) << "the forest's own boss still stands";
+    model.test_unlock_all_watersheds = false;
+    EXPECT_TRUE(model.watershed_is_unlocked("forest_bend"));
+    // For the current watershed it is the plain booking.
+    EXPECT_EQ(model.record_boss_defeated_in("forest_bend", 300), 300);
+    EXPECT_TRUE(model.boss_defeated);
+}
+
 TEST(WatershedUnlock, WalkingTheChainOpensOneWatershedAtATime) {
     RiverGameModel model;
     for (std::size_t i = 0; i + 1 < CHAIN.size(); ++i) {

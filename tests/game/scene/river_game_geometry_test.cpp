@@ -24,7 +24,13 @@ void expect_near(Vector2 actual, Vector2 expected, double tolerance = 0.05) {
 
 class RiverGeometry : public ::testing::Test {
 protected:
-    RiverGameHarness h;
+    static HarnessOptions without_arrivals() {
+        // The fresh game's introduction would hold the camera keys for its length.
+        HarnessOptions options;
+        options.arrival_sequences = false;
+        return options;
+    }
+    RiverGameHarness h{without_arrivals()};
     TestRiverGame& game = h.game();
 };
 

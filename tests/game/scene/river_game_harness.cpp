@@ -74,6 +74,14 @@ RiverGameHarness::~RiverGameHarness() {
     }
 }
 
+bool RiverGameHarness::render_for_people(const std::string& file) {
+    // The working folder of every test is the build tree.
+    const std::filesystem::path out = std::filesystem::current_path() / "test-output" / file;
+    std::error_code error;
+    std::filesystem::create_directories(out.parent_path(), error);
+    return app_.render_png(out.string()) && std::filesystem::exists(out);
+}
+
 bool RiverGameHarness::save_exists() const { return std::filesystem::exists(save_path()); }
 
 void RiverGameHarness::step(double delta) {

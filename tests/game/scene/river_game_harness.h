@@ -92,6 +92,10 @@ public:
     void tap(engine::Vector2 at, int finger = 0);
     void drag(int finger, engine::Vector2 from, engine::Vector2 to);
 
+    // Renders the last frame into the build tree's test-output/ folder for people to look at; false when no
+    // picture was written.
+    bool render_for_people(const std::string& file);
+
     // Changes the model as an operation would: the fields, then its one signal.
     void change_model(const std::function<void(RiverGameModel&)>& change);
 

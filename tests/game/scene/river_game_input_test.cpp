@@ -192,6 +192,8 @@ TEST_P(TouchPlacementWaits, WhileSomethingElseOwnsTheScreen) {
     QuietRiver h;
     TestRiverGame& game = h.game();
     game.net_placement_active = true;
+    // The hint shows as a placement begins; touches wait for it.
+    game._refresh_placement_feedback();
     const engine::Vector2 at = open_water(game);
     const engine::Vector2 preview = game.placement_preview_position;
     if (c.cover) c.cover(h);

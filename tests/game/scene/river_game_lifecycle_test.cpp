@@ -36,6 +36,8 @@ std::int64_t saved_coins(const RiverGameHarness& h) {
 
 TEST(Autosave, WritesAChangeOnTheSixtiethSecondNotBefore) {
     RiverGameHarness h;
+    // Debris escaping at the mouth changes the model too; this test follows one change of its own.
+    h.game().debris_elapsed = -1.0e6;
     h.change_model([](RiverGameModel& m) { m.coins = 42; });
     EXPECT_TRUE(h.game().save_dirty);
     h.step_frames(59, 1.0);

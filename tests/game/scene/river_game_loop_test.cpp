@@ -15,6 +15,14 @@
 namespace scene_test {
 namespace {
 
+// A fresh game opens with the hand-net fisher's introduction, which holds the loop for its length; the cases
+// about the loop itself play without it.
+HarnessOptions without_arrivals() {
+    HarnessOptions options;
+    options.arrival_sequences = false;
+    return options;
+}
+
 struct StateCase {
     const char* name;
     std::function<void(TestRiverGame&, RiverGameHarness&)> enter;
@@ -30,7 +38,7 @@ class FrameByState : public ::testing::TestWithParam<StateCase> {};
 
 TEST_P(FrameByState, RunsOnlyTheStepsBeforeItsStop) {
     const StateCase& state = GetParam();
-    RiverGameHarness h;
+    RiverGameHarness h(without_arrivals());
     TestRiverGame& game = h.game();
     state.enter(game, h);
     game.activity_note_remaining = 3.0;
@@ -60,7 +68,12 @@ INSTANTIATE_TEST_SUITE_P(
                           false, false},
                 StateCase{"Paused", [](TestRiverGame& g, RiverGameHarness&) { g.gameplay_active = false; }, true, true,
                           false, false},
-                StateCase{"ArrivalRunning", [](TestRiverGame& g, RiverGameHarness&) { g.npc_arrival_active = true; },
+                StateCase{"ArrivalRunning",
+                          [](TestRiverGame& g, RiverGameHarness&) {
+                              g.npc_arrival_sequences_enabled = true;
+                              g.announced_npc_ids.clear();
+                              g._queue_npc_arrival("hand_net");
+                          },
                           true, true, true, false},
                 StateCase{"Running", [](TestRiverGame&, RiverGameHarness&) {}, true, true, true, true}),
         [](const auto& param_info) { return std::string(param_info.param.name); });
@@ -102,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TakeDueSteps,
                                            DueStepsCase{3.0, 0.0, 0, 3.0}, DueStepsCase{3.0, -1.0, 0, 3.0}));
 
 TEST(FrameLoop, HourLongFrameCatchesUpWithoutLoopingEveryMissedStep) {
-    RiverGameHarness h;
+    RiverGameHarness h(without_arrivals());
     TestRiverGame& game = h.game();
     constexpr double HOURS = 6.0 * 3600.0 + 0.3;
 
@@ -119,7 +132,7 @@ TEST(FrameLoop, HourLongFrameCatchesUpWithoutLoopingEveryMissedStep) {
 }
 
 TEST(FrameLoop, LongFrameFiresTheSpawnTimerOncePerInterval) {
-    RiverGameHarness h;
+    RiverGameHarness h(without_arrivals());
     TestRiverGame& game = h.game();
     const double interval = game.model.spawn_interval();
     game.spawn_elapsed = 0.0;
@@ -128,7 +141,7 @@ TEST(FrameLoop, LongFrameFiresTheSpawnTimerOncePerInterval) {
 }
 
 TEST(StartUp, FirstBatchIsDueAQuarterSecondIntoPlay) {
-    RiverGameHarness h;
+    RiverGameHarness h(without_arrivals());
     TestRiverGame& game = h.game();
     EXPECT_DOUBLE_EQ(game.spawn_elapsed, std::max(0.0, game.model.spawn_interval() - 0.25));
     h.step(0.26);
@@ -165,7 +178,9 @@ TEST(StartUp, FreshRiverStartsWithItsClocksAndQueuesTheHandNetFisher) {
     EXPECT_DOUBLE_EQ(game.debris_elapsed, 3.5);
     ASSERT_EQ(game.npc_arrival_queue.size(), 1u);
     EXPECT_EQ(game.npc_arrival_queue.front(), "hand_net");
-    EXPECT_TRUE(game.announced_npc_ids.empty());
+    // Announced as it is queued, so it is introduced once.
+    ASSERT_EQ(game.announced_npc_ids.size(), 1u);
+    EXPECT_EQ(game.announced_npc_ids.front(), "hand_net");
 }
 
 TEST(StartUp, WithoutArrivalSequencesEveryUnlockedCharacterIsAnnounced) {
@@ -191,7 +206,7 @@ TEST(StartUp, HeadlessDisplayOrMissingFolderTurnsSavingOff) {
 }
 
 TEST(FrameLoop, AutomaticEventStartsAfterTheFirstDelayAndThenWaitsTheRepeatDelay) {
-    RiverGameHarness h;
+    RiverGameHarness h(without_arrivals());
     TestRiverGame& game = h.game();
     ASSERT_FALSE(game.model.available_event_ids().empty());
     ASSERT_TRUE(h.step_until([&] { return game.model.current_event != RiverGameModel::EVENT_NONE; }, 200, 0.5));
@@ -211,7 +226,7 @@ TEST(FrameLoop, PausedPlayHoldsTheEventCooldownAndIncomeButNotTheAutosave) {
 }
 
 TEST(FrameLoop, TwentyFiveSecondsPayBackgroundIncomeTwice) {
-    RiverGameHarness h;
+    RiverGameHarness h(without_arrivals());
     TestRiverGame& game = h.game();
     // The tick is handed over (and restarts) at 10 s and 20 s of accumulated play.
     const double expected_after[] = {9.0, 0.0, 9.0, 0.0, 5.0};
@@ -223,7 +238,7 @@ TEST(FrameLoop, TwentyFiveSecondsPayBackgroundIncomeTwice) {
 }
 
 TEST(FrameLoop, FishingMarksAgeFromTheEndAndLeaveAtZero) {
-    RiverGameHarness h;
+    RiverGameHarness h(without_arrivals());
     TestRiverGame& game = h.game();
     game.water_splashes = {{{1, 1}, 0.1}, {{2, 2}, 0.48}};
     game.pollution_pulses = {{{3, 3}, 2.6}};
@@ -241,7 +256,7 @@ TEST(FrameLoop, FishingMarksAgeFromTheEndAndLeaveAtZero) {
 }
 
 TEST(FrameLoop, HandNetCastGoesThroughThrowActiveAndReel) {
-    RiverGameHarness h;
+    RiverGameHarness h(without_arrivals());
     TestRiverGame& game = h.game();
     game.hand_net_casts.push_back(HandNetCastRecord{});
     h.step(0.26);
@@ -255,7 +270,7 @@ TEST(FrameLoop, HandNetCastGoesThroughThrowActiveAndReel) {
 }
 
 TEST(FrameLoop, ComboDropsWhenItsWindowRunsOut) {
-    RiverGameHarness h;
+    RiverGameHarness h(without_arrivals());
     TestRiverGame& game = h.game();
     game.hand_net_combo_level = 3;
     game.hand_net_combo_remaining = 0.3;
