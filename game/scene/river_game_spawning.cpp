@@ -115,8 +115,6 @@ engine::Vector2 RiverGame::_geothermal_spring_position(int index) const {
 
 void RiverGame::_on_fish_escaped() { model.record_fish_escaped(); }
 
-}
-
 double RiverGame::_hatchery_cycle_progress() const {
     if (model.hatchery_count() <= 0 || model.hatchery_available_fish_types().empty()) return 0.0;
     return std::clamp(hatchery_elapsed / std::max(0.1, model.hatchery_spawn_interval()), 0.0, 1.0);
