@@ -267,7 +267,7 @@ void RiverGame::_create_hud() {
         if (panel)
             panel->add_theme_stylebox_override(engine::ThemeStyle::Panel, RiverUIStyle::npc_panel_style(textures));
     }
-    // The riverbank cleanup and research rows are dressed as project cards with the research panel.
+    _apply_research_card_styles();
     _apply_facility_project_card_styles();
     RiverUIStyle::apply_bottom_button(*menu_button, textures, "menu");
     RiverUIStyle::apply_bottom_button(*map_button, textures, "map");

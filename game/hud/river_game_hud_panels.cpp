@@ -47,10 +47,6 @@ void RiverGame::_create_placement_feedback(engine::CanvasLayer* canvas) {
     _create_placement_hint(canvas);
 }
 
-void RiverGame::_cancel_fish_discovery_animations() {
-    // Discovery cards come with the fish guide; until then there is no queue to empty.
-}
-
 void RiverGame::_advance_catch_feed(double /*delta*/) {
     // The catch feed comes with the HUD; until then catches leave no entries to age.
 }
@@ -59,40 +55,7 @@ void RiverGame::_clear_catch_feed() {
     // The catch feed comes with the HUD; until then there are no entries to remove.
 }
 
-// ---- Panel builders ------------------------------------------------------------------------------------
-
-namespace {
-
-engine::Panel* make_hidden_panel(engine::CanvasLayer& canvas, const char* name, engine::Vector2 size) {
-    auto* panel = canvas.make_child<engine::Panel>(name);
-    panel->set_size(size);
-    panel->hide();
-    return panel;
-}
-
-} // namespace
-
-void RiverGame::_create_ecology_project_panel(engine::CanvasLayer* canvas) {
-    if (!canvas) return;
-    // The cleanup and project rows come with the research panel; until then it is its hidden frame.
-    ecology_project_panel = make_hidden_panel(*canvas, "EcologyProjectPanel", RESEARCH_PANEL_SIZE);
-}
-
-void RiverGame::_create_fish_guide_panel(engine::CanvasLayer* canvas) {
-    if (!canvas) return;
-    // The species cards come with the fish guide; until then it is its hidden frame.
-    fish_guide_panel = make_hidden_panel(*canvas, "FishGuidePanel", _ui_viewport_size());
-}
-
-void RiverGame::_create_fish_discovery_overlay(engine::CanvasLayer* /*canvas*/) {
-    // The discovery cards come with the fish guide; until then there is no overlay.
-}
-
 // ---- Refreshers ----------------------------------------------------------------------------------------
-
-void RiverGame::_refresh_fish_guide() {
-    // The species cards come with the fish guide.
-}
 
 void RiverGame::_refresh_upgrade_comparisons() {
     // The before-and-after captions come with the upgrade comparisons; until then rows show their own texts.

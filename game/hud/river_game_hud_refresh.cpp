@@ -219,7 +219,8 @@ void RiverGame::_refresh_hud() {
         ice_pull_button->hide();
     }
 
-    // 5. The research rows and their badges come with the research panel.
+    // 5.
+    _refresh_research_rows();
     if (ecology_project_panel) ecology_project_panel->set_size(RESEARCH_PANEL_SIZE);
 
     // 6.

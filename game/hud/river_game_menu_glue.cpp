@@ -86,6 +86,7 @@ void RiverGame::_open_fish_guide_from_menu() {
     gameplay_active = false;
     fish_guide_return_to_menu = true;
     fish_guide_panel->show();
+    _refresh_fish_guide();
 }
 
 void RiverGame::_on_close_fish_guide_panel_pressed() {

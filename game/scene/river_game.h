@@ -29,11 +29,14 @@
 //   HUD build and refresh            game/hud/river_game_hud_build.cpp
 //   HUD panels: events, panel flow,  game/hud/river_game_event_banner.cpp, river_game_panel_flow.cpp,
 //   goal card and map                river_game_goal_card.cpp, river_game_watershed_map.cpp
+//   HUD panels: research, fish guide game/hud/river_game_research_panel.cpp, river_game_fish_guide.cpp,
+//     and discovery                  river_game_fish_discovery.cpp
 //   Menu glue                        game/hud/river_game_menu_glue.cpp
 //   Platform glue                    game/platform/river_game_platform_glue.cpp
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -66,12 +69,17 @@ class Canvas;
 class CanvasLayer;
 class ColorRect;
 class Control;
+class GridContainer;
 class Label;
 class Node;
 class PanelContainer;
+class StyleBoxFlat;
+class TextureRect;
+class Tween;
 } // namespace engine
 
 class AccessGate;
+class FishCardGlow;
 class JourneyResult;
 class RiverBoss;
 class PlacementRegion;
@@ -81,6 +89,7 @@ class RiverGameStartMenu;
 struct DebrisTypeRecord;
 struct RiverFishType;
 class RiverUISettingsStore;
+class TouchFishScroll;
 class WorldLight;
 
 // What the world painter reads of the ecology value (the scene itself uses only `fish_vitality`).
@@ -1184,6 +1193,109 @@ public:
     // Watershed id to its node button, in catalog order.
     std::map<std::string, engine::Button*, std::less<>> watershed_select_buttons;
     std::array<WatershedMapNode, RiverGameModel::WATERSHED_CATALOG_SIZE> watershed_map_nodes{};
+
+    // ==== HUD panels: research, fish guide and discovery ===================================================
+    // river_game_research_panel.cpp: the researcher's rows and their price badges, and the researcher's
+    // opener; river_game_fish_guide.cpp: the guide's 38 cards; river_game_fish_discovery.cpp: the card that
+    // announces a new species and flies into the menu button.
+    static constexpr std::size_t RESEARCH_PROJECT_COUNT = 5;
+    // The row order of the research panel after the cleanup row; rows are only ever shown or hidden.
+    static constexpr std::array<std::string_view, RESEARCH_PROJECT_COUNT> RESEARCH_PROJECT_IDS = {
+            RiverGameModel::PROJECT_REED_BUFFER, RiverGameModel::PROJECT_SPAWNING_BED,
+            RiverGameModel::PROJECT_FISH_PASS, RiverGameModel::PROJECT_FOREST_SHELTER,
+            RiverGameModel::PROJECT_STONE_ANCHOR};
+    // The name by which the badge refresh and the interface-scale pass find a research row's badge.
+    static constexpr std::string_view RESEARCH_BADGE_NAME = "PriceBadge";
+    static constexpr std::string_view RESEARCH_ICON_NAME = "ResearchIcon";
+    static constexpr double RESEARCH_ROW_MIN_HEIGHT = 66.0;
+    static constexpr std::string_view FISH_CROWN_PATH = "assets/ui/fish_crown.svg";
+    static constexpr int FISH_GUIDE_Z = 180;
+    static constexpr int FISH_DISCOVERY_Z = 170;
+    static constexpr double FISH_DISCOVERY_REVEAL_DURATION = 0.34;
+    static constexpr double FISH_DISCOVERY_HOLD_DURATION = 1.35;
+    static constexpr double FISH_DISCOVERY_FLY_DURATION = 0.58;
+    // Where the card starts, and the centre it turns and shrinks about, at the 1280 x 720 reference size.
+    static constexpr engine::Vector2 FISH_DISCOVERY_CARD_POSITION = {370.0, 178.0};
+    static constexpr engine::Vector2 FISH_DISCOVERY_CARD_SIZE = {540.0, 356.0};
+    static constexpr engine::Vector2 FISH_DISCOVERY_STAGE_SIZE = {496.0, 176.0};
+
+    struct EcologyProjectRow {
+        std::string_view project_id;
+        engine::Button* button = nullptr;
+    };
+    // The five figures a guide card was last drawn from.
+    struct FishGuideRenderKey {
+        bool discovered = false;
+        double fish_king_weight = 0.0;
+        double best_weight = 0.0;
+        std::int64_t catch_count = 0;
+        std::int64_t rare_count = 0;
+        bool operator==(const FishGuideRenderKey&) const = default;
+    };
+    struct FishGuideCardRecord {
+        engine::PanelContainer* card = nullptr;
+        engine::TextureRect* crown = nullptr;
+        FishCardGlow* glow = nullptr;
+        engine::TextureRect* portrait = nullptr;
+        engine::Label* name = nullptr;
+        engine::Label* price = nullptr;
+        engine::Label* count = nullptr;
+        const FishTypeRecord* definition = nullptr;
+        // Absent until the first refresh draws the card.
+        std::optional<FishGuideRenderKey> render_key;
+    };
+
+    static std::string _research_project_icon_path(std::string_view project_id);
+    // Turns a row button into a card row: pointer off, clipping on, the icon and the price badge. A row
+    // passed again keeps what it has.
+    void _attach_research_button_visual(engine::Button* row, std::string_view icon_path);
+    void _refresh_research_price_badge(engine::Button* row, std::int64_t cost);
+    // Fires the row as a click on it would; answers the sound the press asked for (empty when it spent
+    // nothing).
+    std::string_view _on_research_price_button_pressed(engine::Button* row);
+    void _on_cleanup_button_pressed();
+    void _refresh_research_rows();
+    // The rows' card look; run by the HUD's styling pass after the standard button style.
+    void _apply_research_card_styles();
+    // Null for an id without a row.
+    engine::Button* _ecology_project_button(std::string_view project_id) const;
+
+    void _create_fish_guide_card(const FishTypeRecord& fish);
+    static std::shared_ptr<engine::StyleBoxFlat> _fish_catalog_style(bool crowned);
+    // Null for an id without a card.
+    FishGuideCardRecord* _fish_guide_card(std::string_view fish_id);
+
+    // An empty record for an id outside the catalog.
+    static FishTypeRecord _fish_definition_by_id(std::string_view fish_id);
+    void _start_next_fish_discovery_animation();
+    static engine::Vector2 _fish_discovery_target_position() { return {58.0, 678.0}; }
+    void _complete_fish_discovery_animation();
+    void _draw_fish_discovery_glow(engine::Canvas& canvas);
+
+    engine::Button* cleanup_button = nullptr;
+    // In row order.
+    std::vector<EcologyProjectRow> ecology_project_buttons;
+    engine::Label* ecology_summary_label = nullptr;
+
+    engine::Label* fish_guide_detail_label = nullptr;
+    TouchFishScroll* fish_guide_scroll = nullptr;
+    engine::GridContainer* fish_guide_grid = nullptr;
+    // In catalog order, which is the order the refresh walks.
+    std::vector<FishGuideCardRecord> fish_guide_cards;
+
+    engine::Control* fish_discovery_overlay = nullptr;
+    engine::ColorRect* fish_discovery_backdrop = nullptr;
+    engine::Control* fish_discovery_card = nullptr;
+    engine::Label* fish_discovery_badge_label = nullptr;
+    engine::Label* fish_discovery_name_label = nullptr;
+    engine::Label* fish_discovery_info_label = nullptr;
+    engine::Label* fish_discovery_hint_label = nullptr;
+    engine::Control* fish_discovery_glow = nullptr;
+    engine::TextureRect* fish_discovery_portrait = nullptr;
+    // First in, first out.
+    std::deque<FishTypeRecord> fish_discovery_queue;
+    bool fish_discovery_active = false;
+    std::shared_ptr<engine::Tween> fish_discovery_tween;
 
     // ==== Menu glue =======================================================================================
     void _create_start_menu();

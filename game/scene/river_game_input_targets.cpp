@@ -6,13 +6,6 @@
 #include "game/scene/river_fish.h"
 #include "game/scene/river_game.h"
 
-void RiverGame::_on_ecology_npc_button_pressed() {
-    // The research panel comes with the HUD; until then the researcher has nothing to open.
-    if (!ecology_project_panel) return;
-    ecology_project_panel->set_visible(!ecology_project_panel->is_visible());
-    _refresh_hud();
-}
-
 void RiverGame::_push_catch_feed(std::string_view /*fish_id*/, std::string_view /*fish_name*/, double /*weight*/,
                                  std::int64_t /*value*/, std::string_view source, bool /*rare*/, bool /*fish_king*/,
                                  bool /*new_record*/, int /*combo_level*/) {
@@ -20,8 +13,4 @@ void RiverGame::_push_catch_feed(std::string_view /*fish_id*/, std::string_view 
     if (!catch_feed || source != RiverFish::SOURCE_HAND_NET) return;
     if (active_hand_net_cast_context && active_hand_net_cast_context->automatic) return;
     // The feed's entries come with the HUD's catch feed.
-}
-
-void RiverGame::_queue_fish_discovery_animation(std::string_view /*fish_id*/) {
-    // The discovery cards come with the fish guide.
 }

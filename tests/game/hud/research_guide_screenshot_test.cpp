@@ -1,0 +1,109 @@
+// Renders the researcher's panel and the fish guide into the build tree (test-output/) for people to look at,
+// at 1280 x 720 and 1920 x 1080 and at each interface scale, and a discovery card in mid-flight. Only coarse
+// facts are checked: the panels stay on screen.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../scene/river_game_harness.h"
+#include "engine/ui/control.h"
+#include "game/hud/touch_fish_scroll.h"
+
+namespace scene_test {
+namespace {
+
+std::filesystem::path output_path(const std::string& file) {
+    // The working folder of every test is the build tree.
+    const std::filesystem::path out = std::filesystem::current_path() / "test-output" / file;
+    std::filesystem::create_directories(out.parent_path());
+    return out;
+}
+
+struct ShotCase {
+    const char* scale;
+    engine::Vector2 canvas;
+};
+
+std::string shot_name(const ShotCase& c) {
+    return std::string(c.scale) + "_" + std::to_string(int(c.canvas.x)) + "x" + std::to_string(int(c.canvas.y));
+}
+
+// Some research done, a few species found, one of them crowned.
+void develop(RiverGameModel& m) {
+    m.test_unlock_all_watersheds = true;
+    m.switch_watershed(RiverGameModel::WATERSHED_STONE_GORGE);
+    m.coins = 12'345'678'901;
+    m.ecology_value = 52.0;
+    m.ecology_project_levels[std::string(RiverGameModel::PROJECT_REED_BUFFER)] = 3;
+    m.ecology_project_levels[std::string(RiverGameModel::PROJECT_SPAWNING_BED)] = 1;
+    for (std::size_t i : {0u, 1u, 2u, 5u, 7u, 11u}) {
+        const std::string& id = RiverGameModel::FISH_CATALOG[i].id;
+        m.discovered_fish_ids.push_back(id);
+        m.fish_catches_by_id[id] = 37 + std::int64_t(i) * 113;
+        m.rare_fish_catches_by_id[id] = std::int64_t(i);
+        m.fish_best_weights_by_id[id] = 0.4 + 0.37 * double(i);
+    }
+    m.fish_king_weights_by_id[RiverGameModel::FISH_CATALOG[2].id] = 4.2;
+}
+
+class PanelsShot : public ::testing::TestWithParam<ShotCase> {};
+
+TEST_P(PanelsShot, ResearchPanel) {
+    HarnessOptions options;
+    options.canvas_size = GetParam().canvas;
+    RiverGameHarness h(options);
+    TestRiverGame& game = h.game();
+    game._apply_ui_scale_mode(GetParam().scale);
+    h.change_model(develop);
+    game._on_ecology_npc_button_pressed();
+    h.step_frames(5);
+    const engine::Rect2 panel = game.ecology_project_panel->get_global_rect();
+    EXPECT_GE(panel.position.y, 0.0);
+    EXPECT_LE(panel.end().y, GetParam().canvas.y);
+    ASSERT_TRUE(h.app().render_png(output_path("panel_research_" + shot_name(GetParam()) + ".png").string()));
+}
+
+TEST_P(PanelsShot, FishGuide) {
+    HarnessOptions options;
+    options.canvas_size = GetParam().canvas;
+    RiverGameHarness h(options);
+    TestRiverGame& game = h.game();
+    game._apply_ui_scale_mode(GetParam().scale);
+    h.change_model(develop);
+    game._open_game_menu();
+    game._open_fish_guide_from_menu();
+    h.step_frames(5);
+    const engine::Rect2 page = game.fish_guide_panel->get_global_rect();
+    EXPECT_DOUBLE_EQ(page.size.x, GetParam().canvas.x);
+    EXPECT_DOUBLE_EQ(page.size.y, GetParam().canvas.y);
+    ASSERT_TRUE(h.app().render_png(output_path("panel_fish_guide_" + shot_name(GetParam()) + ".png").string()));
+    // Further down, where the snow and lava fish begin.
+    game.fish_guide_scroll->set_v_scroll(game.fish_guide_scroll->get_v_scroll_max());
+    h.step_frames(2);
+    ASSERT_TRUE(h.app().render_png(output_path("panel_fish_guide_" + shot_name(GetParam()) + "_end.png").string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PanelsShot,
+                         ::testing::Values(ShotCase{"compact", {1280.0, 720.0}}, ShotCase{"standard", {1280.0, 720.0}},
+                                           ShotCase{"large", {1280.0, 720.0}}, ShotCase{"compact", {1920.0, 1080.0}},
+                                           ShotCase{"standard", {1920.0, 1080.0}}, ShotCase{"large", {1920.0, 1080.0}}),
+                         [](const auto& param_info) { return shot_name(param_info.param); });
+
+TEST(DiscoveryShot, ACardAtTheHoldAndInMidFlight) {
+    RiverGameHarness h;
+    TestRiverGame& game = h.game();
+    h.step_frames(10);
+    game._queue_fish_discovery_animation(RiverGameModel::FISH_CATALOG[2].id);
+    h.step_frames(60, 0.01);
+    ASSERT_TRUE(game.fish_discovery_overlay->is_visible());
+    ASSERT_TRUE(h.app().render_png(output_path("discovery_card_hold.png").string()));
+    // A third of the way into the flight.
+    h.step_frames(129, 0.01);
+    ASSERT_TRUE(game.fish_discovery_active);
+    ASSERT_TRUE(h.app().render_png(output_path("discovery_card_flight.png").string()));
+}
+
+} // namespace
+} // namespace scene_test
