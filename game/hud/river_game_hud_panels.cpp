@@ -139,14 +139,6 @@ void RiverGame::_cancel_fish_discovery_animations() {
     // Discovery cards come with the fish guide; until then there is no queue to empty.
 }
 
-void RiverGame::_advance_catch_feed(double /*delta*/) {
-    // The catch feed comes with the HUD; until then catches leave no entries to age.
-}
-
-void RiverGame::_clear_catch_feed() {
-    // The catch feed comes with the HUD; until then there are no entries to remove.
-}
-
 // ---- Panel builders ------------------------------------------------------------------------------------
 
 namespace {
@@ -196,10 +188,6 @@ void RiverGame::_refresh_fish_guide() {
 
 void RiverGame::_refresh_watershed_map() {
     // The map's nodes come with the watershed map.
-}
-
-void RiverGame::_refresh_upgrade_comparisons() {
-    // The before-and-after captions come with the upgrade comparisons; until then rows show their own texts.
 }
 
 // ---- Handlers ------------------------------------------------------------------------------------------

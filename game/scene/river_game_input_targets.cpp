@@ -127,15 +127,6 @@ void RiverGame::_on_close_ecology_panel_pressed() {
     queue_redraw();
 }
 
-void RiverGame::_push_catch_feed(std::string_view /*fish_id*/, std::string_view /*fish_name*/, double /*weight*/,
-                                 std::int64_t /*value*/, std::string_view source, bool /*rare*/, bool /*fish_king*/,
-                                 bool /*new_record*/, int /*combo_level*/) {
-    // Only the player's own casts are announced; the automatic net works quietly.
-    if (!catch_feed || source != RiverFish::SOURCE_HAND_NET) return;
-    if (active_hand_net_cast_context && active_hand_net_cast_context->automatic) return;
-    // The feed's entries come with the HUD's catch feed.
-}
-
 void RiverGame::_queue_fish_discovery_animation(std::string_view /*fish_id*/) {
     // The discovery cards come with the fish guide.
 }
