@@ -37,6 +37,15 @@ struct LateGameScene {
         game = app.get_tree().get_root()->add_child(std::move(scene));
         app.step(1.0 / 60.0);
         scene_test::develop_late_game(game->model);
+        // A full collection: the records of every species are what makes a model copy dear.
+        RiverGameModel& model = game->model;
+        for (const FishTypeRecord& fish : RiverGameModel::FISH_CATALOG) {
+            model.fish_catches_by_id[fish.id] = 250;
+            model.rare_fish_catches_by_id[fish.id] = 12;
+            model.fish_best_weights_by_id[fish.id] = 3.25;
+            model.fish_king_weights_by_id[fish.id] = 9.5;
+            model.discovered_fish_ids.push_back(fish.id);
+        }
         game->model.changed.emit();
         scene_test::open_facility_panel(*game, focus);
         app.step(1.0 / 60.0);

@@ -135,13 +135,14 @@ void RiverGame::_refresh_facility_comparison(engine::Button* row, std::string_vi
 
     std::string& tooltip = comparison_tooltip_scratch;
     tooltip.clear();
-    fmt::format_to(std::back_inserter(tooltip), "当前：{}\n升级后：{}\n", preview.before, preview.after);
+    fmt::format_to(std::back_inserter(tooltip), "当前：{}\n升级后：{}", preview.before, preview.after);
     // The purse plays no part in the preview: an unaffordable step shows its effect and here its shortfall.
+    // A step that can be had now has nothing more to say, and the tooltip ends without a blank line.
     if (preview.available && model.coins < preview.cost) {
-        fmt::format_to(std::back_inserter(tooltip), "金币不足，还差 {}",
+        fmt::format_to(std::back_inserter(tooltip), "\n金币不足，还差 {}",
                        std::max<std::int64_t>(0, preview.cost - model.coins));
-    } else {
-        tooltip.append(preview.reason);
+    } else if (!preview.reason.empty()) {
+        tooltip.append("\n").append(preview.reason);
     }
     if (key == "hand" || key == "net" || key == "rod_quality") tooltip.append("\n").append(CATCH_RATE_NOTE);
 
@@ -200,7 +201,8 @@ void RiverGame::_refresh_research_project_comparison(engine::Button* row, std::s
     std::string& tooltip = comparison_tooltip_scratch;
     tooltip.clear();
     // The row's own hint (current effect and the ecology it asks for) closes the tooltip.
-    fmt::format_to(std::back_inserter(tooltip), "当前：{}\n升级后：{}\n{}", before, after, row->get_tooltip_text());
+    fmt::format_to(std::back_inserter(tooltip), "当前：{}\n升级后：{}", before, after);
+    if (const std::string& hint = row->get_tooltip_text(); !hint.empty()) tooltip.append("\n").append(hint);
     set_tooltip_if_changed(*label, tooltip);
     row->set_text("");
 }

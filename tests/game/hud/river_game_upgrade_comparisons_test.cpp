@@ -33,7 +33,8 @@ engine::Button* badge_of(engine::Button* row) {
     return row->find_child(RiverGame::FACILITY_BADGE_NAME, false)->as<engine::Button>();
 }
 
-// The tooltip's lines: current, upgraded, the shortfall or reason, and for the capture rows the note.
+// The tooltip's lines: current, upgraded, then the shortfall or the reason when there is one, and for the
+// capture rows the note.
 std::vector<std::string> tooltip_lines(engine::Button* row) {
     return engine::split(comparison_of(row)->get_tooltip_text(), "\n");
 }
@@ -128,7 +129,7 @@ TEST_P(FacilityComparisons, EveryVisibleRowShowsItsPreview) {
             EXPECT_EQ(label->get_text(), preview.title + "\n" + description);
             EXPECT_EQ(row->get_text(), "");
             const std::vector<std::string> lines = tooltip_lines(row);
-            ASSERT_GE(lines.size(), 3u);
+            ASSERT_GE(lines.size(), 2u);
             EXPECT_EQ(lines[0], "当前：" + preview.before);
             EXPECT_EQ(lines[1], "升级后：" + preview.after);
             EXPECT_EQ(badge_of(row)->get_tooltip_text(), label->get_tooltip_text());
@@ -149,7 +150,7 @@ struct RowCase {
     const char* focus;
     engine::Button* RiverGame::*row;
     std::function<void(RiverGameModel&)> prepare;
-    // The label's second line and the tooltip's third; `shortfall` >= 0 asks for "金币不足，还差 <n>".
+    // The label's second line and the tooltip's third (empty: none); `shortfall` >= 0 asks for "金币不足，还差 <n>".
     std::string_view description;
     std::string_view third_line;
     std::int64_t shortfall = -1;
@@ -173,14 +174,16 @@ TEST_P(FacilityComparisonRow, SaysWhatTheStepChangesAndWhatIsMissing) {
         EXPECT_EQ(label_lines[1], c.description);
     }
     const std::vector<std::string> lines = tooltip_lines(row);
-    ASSERT_EQ(lines.size(), c.carries_note ? 4u : 3u);
-    if (c.shortfall >= 0) {
-        EXPECT_EQ(lines[2], "金币不足，还差 " + std::to_string(c.shortfall));
-    } else {
-        EXPECT_EQ(lines[2], c.third_line);
+    const std::string third =
+            c.shortfall >= 0 ? "金币不足，还差 " + std::to_string(c.shortfall) : std::string(c.third_line);
+    // An affordable step leaves its third line out rather than showing a blank one.
+    const std::size_t note_at = third.empty() ? 2 : 3;
+    ASSERT_EQ(lines.size(), note_at + (c.carries_note ? 1 : 0));
+    if (!third.empty()) {
+        EXPECT_EQ(lines[2], third);
     }
     if (c.carries_note) {
-        EXPECT_EQ(lines[3], RiverGame::CATCH_RATE_NOTE);
+        EXPECT_EQ(lines[note_at], RiverGame::CATCH_RATE_NOTE);
     }
 }
 
