@@ -168,11 +168,7 @@ void RiverGame::_create_hud() {
     _create_top_status_bar(hud_canvas);
 
     // 4. The catch feed; the HUD layout keeps its lower edge 92 px above the bottom.
-    // Its entries come with the catch feed; until then it is an empty area that takes no pointer.
-    catch_feed = canvas.make_child<engine::Control>("CatchFeed");
-    catch_feed->set_position({18.0, UI_VIEWPORT_SIZE.y - 302.0 - 92.0});
-    catch_feed->set_size({250.0, 302.0});
-    catch_feed->set_mouse_filter(engine::MouseFilter::Ignore);
+    _create_catch_feed(canvas);
 
     // 5. The old header card, never shown; the event banner's refresh still writes its event button.
     auto* header = canvas.make_child<engine::PanelContainer>("HeaderPanel");

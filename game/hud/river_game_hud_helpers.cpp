@@ -213,7 +213,7 @@ void RiverGame::_create_statistics_panel(engine::CanvasLayer* canvas) {
     statistics_detail_label->add_theme_font_size_override(14);
     statistics_detail_label->add_theme_color_override(engine::ThemeColor::FontColor, TEXT_MUTED);
     statistics_detail_label->hide();
-    // The six record tiles come with the accountant's records; until then the panel ends with the detail line.
+    _create_statistics_records(*column);
 }
 
 void RiverGame::_on_watershed_map_node_hovered(std::string_view watershed_id) {

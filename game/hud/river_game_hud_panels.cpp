@@ -47,20 +47,6 @@ void RiverGame::_create_placement_feedback(engine::CanvasLayer* canvas) {
     _create_placement_hint(canvas);
 }
 
-void RiverGame::_advance_catch_feed(double /*delta*/) {
-    // The catch feed comes with the HUD; until then catches leave no entries to age.
-}
-
-void RiverGame::_clear_catch_feed() {
-    // The catch feed comes with the HUD; until then there are no entries to remove.
-}
-
-// ---- Refreshers ----------------------------------------------------------------------------------------
-
-void RiverGame::_refresh_upgrade_comparisons() {
-    // The before-and-after captions come with the upgrade comparisons; until then rows show their own texts.
-}
-
 // ---- Handlers ------------------------------------------------------------------------------------------
 
 void RiverGame::_on_gm_coins_button_pressed() {

@@ -290,7 +290,8 @@ void RiverGame::_refresh_hud() {
     _set_facility_focus(facility_focus);
     _refresh_upgrade_comparisons();
 
-    // 11. The fishing-order card; its record tiles come with the accountant's records.
+    // 11. The fishing-order card and the record tiles.
+    _refresh_statistics_records();
     if (statistics_order_label) {
         const FishingOrderDefinition& order = model.current_fishing_order();
         hud_text_scratch.clear();
@@ -345,22 +346,28 @@ void RiverGame::_refresh_facility_purchase_visual(engine::Button* row) {
     FacilityRowState* state = _facility_row_state(row);
     if (!state || !state->badge) return;
     engine::Button* badge = state->badge;
+    // While the comparison label stands in for the caption, the row's own text stays empty and its words
+    // live in cut_text; writing them onto the row would only have the comparison clear them again.
+    const bool covered = _upgrade_comparison_covers(row);
     // A row not written since its last cut holds no price any more.
-    const std::string_view text = state->text_written ? std::string_view(state->written_text) : row->get_text();
-    const FacilityPriceMatch price = find_facility_price(text);
+    const std::string_view text = state->text_written ? std::string_view(state->written_text)
+                                  : covered           ? std::string_view(state->cut_text)
+                                                      : row->get_text();
+    // The words kept in cut_text have had their price cut already.
+    const FacilityPriceMatch price = state->text_written || !covered ? find_facility_price(text) : FacilityPriceMatch{};
     const bool disabled = row->is_disabled();
     if (price.found) {
         remove_facility_price(text, price.piece, state->cut_text);
-        row->set_text(state->cut_text);
         hud_text_scratch.clear();
         append_compact_number(hud_text_scratch, price.price);
         badge->set_text(hud_text_scratch);
         badge->show();
     } else {
-        if (state->text_written) row->set_text(state->written_text);
-        badge->set_text(engine::contains(row->get_text(), "上限") ? "满级" : "");
+        if (state->text_written) state->cut_text = state->written_text;
+        badge->set_text(engine::contains(text, "上限") ? "满级" : "");
         badge->set_visible(disabled);
     }
+    if (state->text_written || price.found) row->set_text(covered ? std::string_view() : state->cut_text);
     state->text_written = false;
     badge->set_disabled(disabled);
     badge->set_icon(disabled ? price_lock_icon : price_coin_icon);

@@ -23,7 +23,6 @@
 //   Placement and relocation         game/scene/river_game_placement.cpp (its overlay is
 //                                    game/art/placement_region.h)
 //   Input                            game/scene/river_game_input.cpp
-//     (and what it reaches that is still to come: game/scene/river_game_input_targets.cpp)
 //   World painting and weather       game/art/river_game_paint.cpp
 //   HUD construction helpers         game/hud/river_game_hud_helpers.cpp
 //   HUD build and refresh            game/hud/river_game_hud_build.cpp
@@ -31,6 +30,8 @@
 //   goal card and map                river_game_goal_card.cpp, river_game_watershed_map.cpp
 //   HUD panels: research, fish guide game/hud/river_game_research_panel.cpp, river_game_fish_guide.cpp,
 //     and discovery                  river_game_fish_discovery.cpp
+//   HUD: upgrade comparisons, catch  game/hud/river_game_upgrade_comparisons.cpp,
+//     feed and statistics            game/hud/river_game_catch_feed.cpp, game/hud/river_game_statistics.cpp
 //   Menu glue                        game/hud/river_game_menu_glue.cpp
 //   Platform glue                    game/platform/river_game_platform_glue.cpp
 
@@ -52,6 +53,7 @@
 #include "engine/core/rect2.h"
 #include "engine/core/vector2.h"
 #include "engine/scene/node_2d.h"
+#include "game/hud/player_guidance.h"
 #include "game/hud/river_game_hud_state.h"
 #include "game/model/boss_definition.h"
 #include "game/model/river_game_model.h"
@@ -84,6 +86,8 @@ class JourneyResult;
 class RiverBoss;
 class PlacementRegion;
 class RiverDebris;
+class AccountantRecords;
+class RiverCatchFeed;
 class RiverFish;
 class RiverGameStartMenu;
 struct DebrisTypeRecord;
@@ -678,8 +682,7 @@ public:
     // The early stage's touch placement; true when it took the event.
     bool _handle_placement_touch(const engine::InputEvent& event);
 
-    // What the input reaches in topics still to come. Each is the least its caller needs here and moves to
-    // its own topic when that is built (see river_game_input_targets.cpp).
+    // What the input reaches in the other topics: the activities' clicks and the panels' openers and closers.
     bool _forest_feeding_click(engine::Vector2 world_position);
     bool _snow_activity_click(engine::Vector2 world_position);
     bool _gorge_works_click(engine::Vector2 world_position);
@@ -1296,6 +1299,50 @@ public:
     std::deque<FishTypeRecord> fish_discovery_queue;
     bool fish_discovery_active = false;
     std::shared_ptr<engine::Tween> fish_discovery_tween;
+    // ==== HUD: upgrade comparisons, catch feed and statistics =============================================
+    // game/hud/river_game_upgrade_comparisons.cpp writes every upgrade row as what its next step changes and
+    // carries out the milestone guide's recommendation; river_game_catch_feed.cpp reports the hand net's
+    // catches on the feed; river_game_statistics.cpp keeps the accountant's record tiles.
+    static constexpr std::string_view UPGRADE_COMPARISON_NAME = "UpgradeComparison";
+    static constexpr int FACILITY_COMPARISON_FONT_SIZE = 18;
+    static constexpr int RESEARCH_COMPARISON_FONT_SIZE = 16;
+    // The label leaves the row's icon on the left and its price badge on the right uncovered.
+    static constexpr double FACILITY_COMPARISON_LEFT_INSET = 64.0;
+    static constexpr double RESEARCH_COMPARISON_LEFT_INSET = 76.0;
+    static constexpr double COMPARISON_RIGHT_INSET = 140.0;
+    static constexpr std::string_view COMPARISON_ARROW = " → ";
+    static constexpr std::string_view CATCH_RATE_NOTE =
+            "捕获率以普通五阶鱼为例；拦网按未堵塞计算，特殊鱼可能更难捕获。";
+
+    // The after text as the row shows it behind the arrow: a unit word both texts begin with ("鱼流 12/分")
+    // is said once, before the arrow.
+    static std::string_view _shortened_comparison_after(std::string_view before, std::string_view after);
+    // The lines under a research row's name, one per part of the next level's effect text.
+    static std::string _research_comparison_lines(std::string_view before, std::string_view after);
+    // Created on first use; every call puts the facility font size back.
+    engine::Label* _upgrade_comparison_label(engine::Button* button);
+    // True while the row's comparison label stands in for the row's own caption (its row shown, the panel open).
+    bool _upgrade_comparison_covers(const engine::Button* row) const;
+    void _refresh_facility_comparison(engine::Button* row, std::string_view key);
+    // The research panel's part of the comparisons: it hands each of its rows to the two below. Nothing
+    // happens while the panel is closed.
+    void _refresh_research_comparisons();
+    void _refresh_research_cleanup_caption(engine::Button* cleanup_row);
+    void _refresh_research_project_comparison(engine::Button* row, std::string_view project_id);
+    void _on_guidance_action_pressed();
+
+    void _create_catch_feed(engine::CanvasLayer& canvas);
+    void _create_statistics_records(engine::Node& column);
+    void _refresh_statistics_records();
+
+    PlayerGuidance player_guidance;
+    // The same node as catch_feed; null until the HUD is built.
+    RiverCatchFeed* catch_feed_widget = nullptr;
+    // The same node as statistics_records; null until the statistics panel is built.
+    AccountantRecords* statistics_records_widget = nullptr;
+    // Scratch for the comparison texts, kept so that a refresh whose words did not change allocates little.
+    std::string comparison_text_scratch;
+    std::string comparison_tooltip_scratch;
 
     // ==== Menu glue =======================================================================================
     void _create_start_menu();

@@ -3,6 +3,7 @@
 // Shared steps of the HUD tests: opening a character's facility panel as its opener does, and models at the
 // stages of a run the tests and screenshots need.
 
+#include <string>
 #include <string_view>
 
 #include "engine/ui/control.h"
@@ -18,6 +19,12 @@ inline void open_facility_panel(RiverGame& game, std::string_view category) {
     game._set_facility_focus(category);
     game._center_npc_panel(game.upgrade_panel);
     game._refresh_hud();
+}
+
+// What a facility row says of itself once its price is cut. While the panel shows the row, its comparison
+// label stands in for these words and the row's own text is empty.
+inline const std::string& caption_of(RiverGame& game, const engine::Button* row) {
+    return game._facility_row_state(row)->cut_text;
 }
 
 // A valley some way in: a hatchery, two nets with their cleaning crew, a rod and a few levels everywhere.

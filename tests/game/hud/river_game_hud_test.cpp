@@ -250,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                                          m.upgrade_hand_net_size();
                                      },
                                      [](TestRiverGame& g) {
-                                         EXPECT_EQ(g.hand_net_size_button->get_text(), "手抄网大小 L3");
+                                         EXPECT_EQ(caption_of(g, g.hand_net_size_button), "手抄网大小 L3");
                                          EXPECT_EQ(badge_of(g.hand_net_size_button)->get_text(),
                                                    std::to_string(g.model.hand_net_size_upgrade_cost()));
                                      }},
@@ -260,9 +260,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          m.fish_king_lure_level = RiverGameModel::MAX_FISH_KING_LURE_LEVEL;
                                      },
                                      [](TestRiverGame& g) {
-                                         EXPECT_EQ(g.auto_hand_net_button->get_text(),
+                                         EXPECT_EQ(caption_of(g, g.auto_hand_net_button),
                                                    "自动抄网 L5 · 每 2 秒 · 已达上限");
-                                         EXPECT_EQ(g.fish_king_lure_button->get_text(),
+                                         EXPECT_EQ(caption_of(g, g.fish_king_lure_button),
                                                    "鱼王诱饵 L5 · 1.20% · 已达上限");
                                          EXPECT_EQ(badge_of(g.auto_hand_net_button)->get_text(), "满级");
                                          EXPECT_TRUE(badge_of(g.auto_hand_net_button)->is_visible());
@@ -270,10 +270,10 @@ INSTANTIATE_TEST_SUITE_P(
                                      }},
                           ChangeCase{"NoNetYet", "net", [](RiverGameModel& m) { m.coins = 5000; },
                                      [](TestRiverGame& g) {
-                                         EXPECT_EQ(g.net_button->get_text(), "拦河网升级：先放置一张");
+                                         EXPECT_EQ(caption_of(g, g.net_button), "拦河网升级：先放置一张");
                                          EXPECT_TRUE(badge_of(g.net_button)->is_visible());
                                          EXPECT_EQ(badge_of(g.net_button)->get_text(), "");
-                                         EXPECT_EQ(g.add_net_button->get_text(), "放置第 1 张网");
+                                         EXPECT_EQ(caption_of(g, g.add_net_button), "放置第 1 张网");
                                          EXPECT_EQ(badge_of(g.add_net_button)->get_text(), "130");
                                      }},
                           ChangeCase{"RodBought", "rod",
@@ -284,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      [](TestRiverGame& g) {
                                          EXPECT_FALSE(g.rod_button->is_visible_in_tree());
                                          EXPECT_TRUE(g.rod_count_button->is_visible_in_tree());
-                                         EXPECT_EQ(g.rod_count_button->get_text(),
+                                         EXPECT_EQ(caption_of(g, g.rod_count_button),
                                                    "数量" + std::string(25, ' ') + "L2");
                                          EXPECT_EQ(badge_of(g.rod_count_button)->get_text(),
                                                    std::to_string(g.model.rod_count_upgrade_cost()));
@@ -354,7 +354,7 @@ TEST(PriceBadge, BuysTheHandNetUpgradeWithASoundAndTheHudFollows) {
     engine::Button* badge = badge_of(game.hand_net_button);
     ASSERT_TRUE(badge->is_visible_in_tree());
     EXPECT_EQ(badge->get_text(), "55");
-    EXPECT_EQ(game.hand_net_button->get_text(), "手抄网高级能力 L2");
+    EXPECT_EQ(caption_of(game, game.hand_net_button), "手抄网高级能力 L2");
 
     EXPECT_EQ(game._on_facility_price_button_pressed(game.hand_net_button), "upgrade");
     EXPECT_EQ(game.model.coins, 945);
@@ -362,7 +362,7 @@ TEST(PriceBadge, BuysTheHandNetUpgradeWithASoundAndTheHudFollows) {
     EXPECT_EQ(game.message_label->get_text(), "手抄网升级到 L2，更容易捕获高级鱼。");
     h.step();
     EXPECT_EQ(game.top_coins_label->get_text(), "945");
-    EXPECT_EQ(game.hand_net_button->get_text(), "手抄网高级能力 L3");
+    EXPECT_EQ(caption_of(game, game.hand_net_button), "手抄网高级能力 L3");
     EXPECT_EQ(badge->get_text(), std::to_string(game.model.hand_net_upgrade_cost()));
 
     // A real click on the badge does the same; a click on the row's words does nothing.
@@ -413,7 +413,7 @@ TEST(PriceBadge, AnEnabledRowRefreshedWithoutNewWordsLosesItsBadge) {
     ASSERT_TRUE(badge_of(game.hand_net_button)->is_visible());
     game._refresh_facility_purchase_visual(game.hand_net_button);
     EXPECT_FALSE(badge_of(game.hand_net_button)->is_visible());
-    EXPECT_EQ(game.hand_net_button->get_text(), "手抄网高级能力 L2");
+    EXPECT_EQ(caption_of(game, game.hand_net_button), "手抄网高级能力 L2");
     // A button without a badge is left alone.
     game._refresh_facility_purchase_visual(game.guide_button);
     EXPECT_EQ(game.guide_button->get_text(), "调整导流口");
