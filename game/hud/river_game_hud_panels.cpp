@@ -275,7 +275,3 @@ void RiverGame::_begin_relocation() {
 void RiverGame::_begin_guide_placement() {
     // Placing the gorge's guide current comes with the facilities' placement.
 }
-
-void RiverGame::_request_panel_max_ad() {
-    // The panel's rewarded ad comes with the rewarded ads.
-}

@@ -39,7 +39,8 @@ public:
         return access_allowed;
     }
     bool _access_denied() const override { return !access_allowed; }
-    bool _rewarded_ad_pending() const override { return ad_pending; }
+    // A real request made through a handed-in ad plug-in counts as well.
+    bool _rewarded_ad_pending() const override { return ad_pending || RiverGame::_rewarded_ad_pending(); }
 };
 
 struct HarnessOptions {
