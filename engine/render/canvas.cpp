@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/render/convex_clip.h"
 #include "engine/render/style_box.h"
 
 namespace engine {
@@ -167,30 +168,16 @@ struct ClipVertex {
     Vector2 uv;
 };
 
-// One Sutherland-Hodgman step: keeps the part of a convex polygon where sign * (uv[axis] - bound) >= 0.
+// Keeps the part of a convex polygon where sign * (uv[axis] - bound) >= 0.
 int clip_polygon(const ClipVertex* in, int count, ClipVertex* out, int axis, double bound, double sign) {
-    int written = 0;
-    for (int k = 0; k < count; ++k) {
-        const ClipVertex& cur = in[k];
-        const ClipVertex& nxt = in[(k + 1) % count];
-        double dc = sign * ((axis == 0 ? cur.uv.x : cur.uv.y) - bound);
-        double dn = sign * ((axis == 0 ? nxt.uv.x : nxt.uv.y) - bound);
-        if (dc >= 0.0) out[written++] = cur;
-        // Only an edge that truly crosses the line gets a new vertex: a corner lying on the line is kept as it
-        // is, where an inclusive test would add a copy of it and a needless sliver triangle.
-        if ((dc > 0.0 && dn < 0.0) || (dc < 0.0 && dn > 0.0)) {
-            double t = dc / (dc - dn);
-            ClipVertex v{cur.position.lerp(nxt.position, t), cur.uv.lerp(nxt.uv, t)};
-            // The crossing lies on the cell edge exactly, so neighbouring cells meet without a hairline.
-            if (axis == 0) {
-                v.uv.x = bound;
-            } else {
-                v.uv.y = bound;
-            }
-            out[written++] = v;
-        }
-    }
-    return written;
+    return clip_convex_polygon(
+            in, count, out, bound, sign, [axis](const ClipVertex& v) { return axis == 0 ? v.uv.x : v.uv.y; },
+            [axis](const ClipVertex& inside, const ClipVertex& outside, double t, double at) {
+                ClipVertex v{inside.position.lerp(outside.position, t), inside.uv.lerp(outside.uv, t)};
+                // The crossing lies on the cell edge exactly, so neighbouring cells meet without a hairline.
+                (axis == 0 ? v.uv.x : v.uv.y) = at;
+                return v;
+            });
 }
 
 // Mesh units per texel over the whole of a textured mesh (0 when it has no area or no UVs), so replay can

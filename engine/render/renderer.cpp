@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <span>
 
 #include "engine/render/texture.h"
 
@@ -16,7 +17,10 @@ static_assert(offsetof(OutputVertex, x) == offsetof(SDL_Vertex, position));
 static_assert(offsetof(OutputVertex, r) == offsetof(SDL_Vertex, color));
 static_assert(offsetof(OutputVertex, u) == offsetof(SDL_Vertex, tex_coord));
 
-Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info{};
+    software_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
 
 Renderer::~Renderer() {
     for (auto& [key, gpu] : textures_) {
@@ -65,6 +69,28 @@ SDL_Texture* Renderer::gpu_texture(const std::shared_ptr<const TexturePixels>& p
     return gpu.texture;
 }
 
+void Renderer::submit(const OutputBatch& batch, SDL_Texture* texture) {
+    std::span<const OutputVertex> vertices(builder_.vertices().data() + batch.first_vertex, batch.vertex_count);
+    std::span<const int> indices(builder_.indices().data() + batch.first_index, batch.index_count);
+    // Untextured geometry mixing over what lies below draws right as it comes; every other kind may need
+    // reshaping for a software rasteriser.
+    if (software_ && (batch.pixels || batch.blend == BlendMode::Add)) {
+        TriangleSplitter::Target target;
+        if (batch.pixels) {
+            target.texture_width = batch.pixels->width;
+            target.texture_height = batch.pixels->height;
+        }
+        if (SDL_GetRendererOutputSize(renderer_, &target.width, &target.height) == 0 &&
+            splitter_.split(vertices, indices, target)) {
+            vertices = splitter_.vertices();
+            indices = splitter_.indices();
+        }
+    }
+    if (indices.empty()) return;
+    SDL_RenderGeometry(renderer_, texture, reinterpret_cast<const SDL_Vertex*>(vertices.data()), int(vertices.size()),
+                       indices.data(), int(indices.size()));
+}
+
 void Renderer::render(const RenderQueue& queue) {
     builder_.build(queue);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -73,8 +99,6 @@ void Renderer::render(const RenderQueue& queue) {
                            Color::to_byte(clear_color_.b), Color::to_byte(clear_color_.a));
     SDL_RenderClear(renderer_);
 
-    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(builder_.vertices().data());
-    const int* indices = builder_.indices().data();
     bool clipped = false;
     for (const OutputBatch& batch : builder_.batches()) {
         if (batch.index_count == 0) continue;
@@ -98,8 +122,7 @@ void Renderer::render(const RenderQueue& queue) {
         } else {
             SDL_SetRenderDrawBlendMode(renderer_, mode);
         }
-        SDL_RenderGeometry(renderer_, texture, vertices + batch.first_vertex, int(batch.vertex_count),
-                           indices + batch.first_index, int(batch.index_count));
+        submit(batch, texture);
     }
     if (clipped) SDL_RenderSetClipRect(renderer_, nullptr);
     drop_dead_textures();

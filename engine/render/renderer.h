@@ -2,8 +2,9 @@
 
 // Draws a render queue through an SDL renderer with SDL_RenderGeometry, one call per batch of equal
 // texture, blend mode and clip. GPU textures are made on first use, one per (pixels, filter), and refreshed
-// when their pixels change. The software variant renders into an RGBA surface with no display and saves it
-// as a PNG.
+// when their pixels change. On a software rasteriser (the screenshot target, or a window without a GPU)
+// the batches are reshaped first where it would draw them wrongly (see TriangleSplitter). The software variant renders
+// into an RGBA surface with no display and saves it as a PNG.
 
 #include <cstdint>
 #include <map>
@@ -15,6 +16,7 @@
 #include "engine/core/vector2.h"
 #include "engine/render/geometry_builder.h"
 #include "engine/render/render_item.h"
+#include "engine/render/triangle_splitter.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -45,10 +47,13 @@ private:
         std::weak_ptr<const TexturePixels> alive;
     };
     SDL_Texture* gpu_texture(const std::shared_ptr<const TexturePixels>& pixels, TextureFilter filter);
+    void submit(const OutputBatch& batch, SDL_Texture* texture);
     void drop_dead_textures();
 
     SDL_Renderer* renderer_ = nullptr;
+    bool software_ = false;
     GeometryBuilder builder_;
+    TriangleSplitter splitter_;
     Color clear_color_{0.0f, 0.0f, 0.0f, 1.0f};
     std::map<std::pair<const TexturePixels*, TextureFilter>, GpuTexture> textures_;
 };

@@ -74,6 +74,7 @@ void SceneTree::notify_app(AppNotice notice) {
         if (quit_on_go_back_) quit(0);
         break;
     case AppNotice::Paused:
+        if (gui_router_) gui_router_->app_paused();
         root_->propagate_notification(Notification::AppPaused);
         break;
     case AppNotice::Resumed:

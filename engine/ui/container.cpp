@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/ui/control_layout.h"
+
 namespace engine {
 
 void Container::queue_sort() {
     sort_dirty_ = true;
-    mark_subtree_dirty();
+    ControlLayout::mark_subtree_dirty(*this);
 }
 
 void Container::fit_child_in_rect(Control* child, const Rect2& rect) {
-    const Vector2 minimum = child->minimum_internal();
+    const Vector2 minimum = ControlLayout::minimum(*child);
     Rect2 r = rect;
     auto place = [](int flags, double& start, double& extent, double wanted) {
         if (flags & SIZE_FILL) return;
@@ -23,13 +25,13 @@ void Container::fit_child_in_rect(Control* child, const Rect2& rect) {
         extent = wanted;
     };
     place(child->get_h_size_flags(), r.position.x, r.size.x, minimum.x);
-    place(child->get_v_size_flags(), r.position.y, r.size.y, child->minimum_height_for_width_internal(r.size.x));
+    place(child->get_v_size_flags(), r.position.y, r.size.y, ControlLayout::minimum_height_for_width(*child, r.size.x));
     child->fit_in_rect(r);
 }
 
 bool Container::has_height_for_width() {
     bool any = false;
-    for_each_sortable_child([&](Control* child) { any = any || child->has_height_for_width(); });
+    for_each_sortable_child([&](Control* child) { any = any || ControlLayout::has_height_for_width(*child); });
     return any;
 }
 
@@ -49,16 +51,18 @@ void Container::child_removed(Node* child) {
     }
 }
 
-Vector2 Container::child_minimum(Control* child) { return child->minimum_internal(); }
-
-double Container::child_minimum_height_for_width(Control* child, double width) {
-    return child->minimum_height_for_width_internal(width);
+void Container::child_order_changed() {
+    Control::child_order_changed();
+    update_minimum_size();
+    queue_sort();
 }
 
-} // namespace engine
+Vector2 Container::child_minimum(Control* child) { return ControlLayout::minimum(*child); }
 
-namespace engine {
+double Container::child_minimum_height_for_width(Control* child, double width) {
+    return ControlLayout::minimum_height_for_width(*child, width);
+}
 
-bool Container::child_has_height_for_width(Control* child) { return child->has_height_for_width(); }
+bool Container::child_has_height_for_width(Control* child) { return ControlLayout::has_height_for_width(*child); }
 
 } // namespace engine

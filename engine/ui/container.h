@@ -36,6 +36,8 @@ protected:
     void size_changed() override { queue_sort(); }
     void child_added(Node* child) override;
     void child_removed(Node* child) override;
+    // Boxes and grids place children in their order, and a grid's columns take their widths from it.
+    void child_order_changed() override;
 
     // Combined minimum of a child (without bringing layout up to date: containers run inside it).
     static Vector2 child_minimum(Control* child);
@@ -43,7 +45,7 @@ protected:
     static bool child_has_height_for_width(Control* child);
 
 private:
-    friend class Control;
+    friend class ControlLayout;
     bool sort_dirty_ = true;
 };
 

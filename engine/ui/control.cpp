@@ -6,18 +6,12 @@
 #include "engine/scene/scene_tree.h"
 #include "engine/scene/viewport.h"
 #include "engine/ui/container.h"
+#include "engine/ui/control_layout.h"
 #include "engine/ui/gui.h"
 
 namespace engine {
 
 namespace {
-
-constexpr std::uint8_t SIGNAL_RESIZED = 1;
-constexpr std::uint8_t SIGNAL_RECT_CHANGED = 2;
-constexpr std::uint8_t SIGNAL_MINIMUM_CHANGED = 4;
-// A pass that keeps dirtying itself (a resize handler that always moves its control) ends after this many
-// rounds instead of hanging the frame.
-constexpr int MAX_LAYOUT_ROUNDS = 8;
 
 template <typename K, typename V>
 const V* find_override(const std::vector<std::pair<K, V>>& list, K key) {
@@ -228,14 +222,6 @@ void Control::set_v_grow_direction(GrowDirection direction) {
     queue_rect_update();
 }
 
-Vector2 Control::parent_size() const {
-    if (const Control* parent = get_parent_control()) return parent->size_;
-    if (SceneTree* tree = get_tree()) {
-        if (Viewport* root = tree->get_root()) return root->get_size();
-    }
-    return {};
-}
-
 void Control::set_position(Vector2 position) {
     ensure_layout();
     if (position == position_) return;
@@ -251,8 +237,9 @@ void Control::set_size(Vector2 size) {
     ensure_layout();
     Vector2 minimum = get_combined_minimum_size();
     size.x = std::max(size.x, minimum.x);
-    size.y = std::max(size.y, has_height_for_width() ? minimum_height_for_width_internal(size.x) : minimum.y);
-    const Vector2 p = parent_size();
+    size.y = std::max(size.y,
+                      has_height_for_width() ? ControlLayout::minimum_height_for_width(*this, size.x) : minimum.y);
+    const Vector2 p = ControlLayout::parent_size(*this);
     // The far edges follow from the near ones, whatever the anchors.
     double right = offsets_[0] + anchors_[0] * p.x + size.x - anchors_[2] * p.x;
     double bottom = offsets_[1] + anchors_[1] * p.y + size.y - anchors_[3] * p.y;
@@ -308,32 +295,14 @@ void Control::set_custom_minimum_size(Vector2 size) {
     update_minimum_size();
 }
 
-Vector2 Control::minimum_internal() {
-    if (minimum_dirty_) {
-        Vector2 content = get_minimum_size();
-        cached_minimum_ = {std::max(content.x, custom_minimum_size_.x), std::max(content.y, custom_minimum_size_.y)};
-        minimum_dirty_ = false;
-        if (cached_minimum_ != last_signalled_minimum_) {
-            last_signalled_minimum_ = cached_minimum_;
-            queue_signal(SIGNAL_MINIMUM_CHANGED);
-        }
-    }
-    return cached_minimum_;
-}
-
-double Control::minimum_height_for_width_internal(double width) {
-    if (!has_height_for_width()) return minimum_internal().y;
-    return std::max(custom_minimum_size_.y, get_minimum_height_for_width(width));
-}
-
 Vector2 Control::get_combined_minimum_size() {
     ensure_layout();
-    return minimum_internal();
+    return ControlLayout::minimum(*this);
 }
 
 double Control::get_combined_minimum_height_for_width(double width) {
     ensure_layout();
-    return minimum_height_for_width_internal(width);
+    return ControlLayout::minimum_height_for_width(*this, width);
 }
 
 void Control::update_minimum_size() {
@@ -387,6 +356,14 @@ std::optional<Rect2> Control::get_clip_rect() const {
     if (!clip_contents_) return std::nullopt;
     return Rect2{{}, size_};
 }
+
+// ---- Layout entry points ------------------------------------------------------------------------------
+
+void Control::queue_rect_update() { ControlLayout::queue_rect_update(*this); }
+
+void Control::fit_in_rect(const Rect2& rect) { ControlLayout::fit_in_rect(*this, rect); }
+
+void Control::ensure_layout() { ControlLayout::ensure(*this); }
 
 // ---- Input --------------------------------------------------------------------------------------------
 
@@ -526,143 +503,6 @@ TextureRef Control::get_theme_icon(ThemeIcon name) const {
     if (const auto* i = find_override(icon_overrides_, name)) return *i;
     if (Gui* gui = get_gui()) return gui->get_theme().get_icon(get_theme_type(), name);
     return nullptr;
-}
-
-// ---- Layout pass --------------------------------------------------------------------------------------
-
-void Control::queue_rect_update() {
-    rect_dirty_ = true;
-    if (auto* container = dynamic_cast<Container*>(get_parent_control())) container->queue_sort();
-    mark_subtree_dirty();
-}
-
-void Control::mark_subtree_dirty() {
-    // The climb starts above this control whatever its own flag: one that was marked while outside the tree
-    // (built, then added) carries the flag into a parent that never heard of it.
-    subtree_dirty_ = true;
-    for (Control* c = get_parent_control(); c && !c->subtree_dirty_; c = c->get_parent_control()) {
-        c->subtree_dirty_ = true;
-    }
-}
-
-void Control::set_children_rect_dirty() {
-    for (int i = 0, n = get_child_count(); i < n; ++i) {
-        if (Control* child = get_child(i)->as<Control>()) {
-            child->rect_dirty_ = true;
-            child->subtree_dirty_ = true;
-        }
-    }
-    if (auto* self = dynamic_cast<Container*>(this)) self->sort_dirty_ = true;
-}
-
-void Control::compute_rect_from_anchors() {
-    const Vector2 p = parent_size();
-    double edges[4];
-    for (int i = 0; i < 4; ++i) edges[i] = anchors_[i] * (i % 2 == 0 ? p.x : p.y) + offsets_[i];
-    Vector2 position{edges[0], edges[1]};
-    Vector2 size{edges[2] - edges[0], edges[3] - edges[1]};
-
-    auto grow = [](GrowDirection direction, double& start, double& extent, double minimum) {
-        if (extent >= minimum) return;
-        const double extra = minimum - extent;
-        if (direction == GrowDirection::Begin) start -= extra;
-        if (direction == GrowDirection::Both) start -= std::floor(extra * 0.5);
-        extent = minimum;
-    };
-    const Vector2 minimum = minimum_internal();
-    grow(grow_[0], position.x, size.x, minimum.x);
-    // Height follows the settled width: wrapped text knows its height only once its width is known.
-    grow(grow_[1], position.y, size.y, minimum_height_for_width_internal(size.x));
-    apply_rect(position, size);
-}
-
-void Control::apply_rect(Vector2 position, Vector2 size) {
-    rect_dirty_ = false;
-    const bool resized_now = size != size_;
-    const bool moved = position != position_;
-    position_ = position;
-    size_ = size;
-    if (resized_now) {
-        set_children_rect_dirty();
-        queue_redraw();
-        size_changed();
-        queue_signal(SIGNAL_RESIZED);
-    }
-    if (resized_now || moved) queue_signal(SIGNAL_RECT_CHANGED);
-}
-
-void Control::fit_in_rect(const Rect2& rect) {
-    Vector2 size = rect.size;
-    size.x = std::max(size.x, minimum_internal().x);
-    size.y = std::max(size.y, minimum_height_for_width_internal(size.x));
-    const Vector2 p = parent_size();
-    offsets_[0] = rect.position.x - anchors_[0] * p.x;
-    offsets_[1] = rect.position.y - anchors_[1] * p.y;
-    offsets_[2] = rect.position.x + size.x - anchors_[2] * p.x;
-    offsets_[3] = rect.position.y + size.y - anchors_[3] * p.y;
-    apply_rect(rect.position, size);
-    subtree_dirty_ = true;
-}
-
-void Control::layout_subtree() {
-    subtree_dirty_ = false;
-    if (rect_dirty_) {
-        if (dynamic_cast<Container*>(get_parent_control())) {
-            // The container placed (or skipped, when hidden) this control in its sort.
-            rect_dirty_ = false;
-        } else {
-            compute_rect_from_anchors();
-        }
-    }
-    if (auto* self = dynamic_cast<Container*>(this); self && self->sort_dirty_) {
-        self->sort_dirty_ = false;
-        self->sort_children();
-    }
-    for (int i = 0; i < get_child_count(); ++i) {
-        Control* child = get_child(i)->as<Control>();
-        if (child && (child->subtree_dirty_ || child->rect_dirty_)) child->layout_subtree();
-    }
-}
-
-void Control::queue_signal(std::uint8_t bit) {
-    if (pending_signals_ == 0) get_top_level_control()->signal_queue_.emplace_back(this);
-    pending_signals_ |= bit;
-}
-
-void Control::emit_queued_signals() {
-    if (signal_queue_.empty()) return;
-    std::vector<NodeRef<Control>> queue;
-    queue.swap(signal_queue_);
-    for (const auto& ref : queue) {
-        Control* control = ref.get();
-        if (!control) continue;
-        const std::uint8_t bits = std::exchange(control->pending_signals_, 0);
-        if (bits & SIGNAL_MINIMUM_CHANGED) control->minimum_size_changed.emit();
-        if (!ref.get()) continue;
-        if (bits & SIGNAL_RESIZED) control->resized.emit();
-        if (!ref.get()) continue;
-        if (bits & SIGNAL_RECT_CHANGED) control->item_rect_changed.emit();
-    }
-}
-
-void Control::run_layout() {
-    if (in_layout_) return;
-    NodeRef<Control> self(this);
-    for (int round = 0; round < MAX_LAYOUT_ROUNDS && (subtree_dirty_ || rect_dirty_ || !signal_queue_.empty());
-         ++round) {
-        in_layout_ = true;
-        layout_subtree();
-        in_layout_ = false;
-        // Handlers may read sizes (a nested pass runs), move controls (the next round settles them) or free
-        // this very tree (a panel that closes itself).
-        emit_queued_signals();
-        if (!self.get()) return;
-    }
-}
-
-void Control::ensure_layout() {
-    Control* top = get_top_level_control();
-    if (top->subtree_dirty_ || top->rect_dirty_ || !top->signal_queue_.empty()) top->run_layout();
 }
 
 } // namespace engine

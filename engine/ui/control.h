@@ -249,21 +249,10 @@ protected:
     Vector2 layout_size() const { return size_; }
 
 private:
-    friend class Container;
-    friend class Gui;
+    // The layout pass reads and settles the layout state below.
+    friend class ControlLayout;
 
-    Vector2 minimum_internal();
-    double minimum_height_for_width_internal(double width);
-    void queue_signal(std::uint8_t bit);
-    void emit_queued_signals();
-    void mark_subtree_dirty();
-    void compute_rect_from_anchors();
-    void apply_rect(Vector2 position, Vector2 size);
-    void layout_subtree();
-    void run_layout();
-    Vector2 parent_size() const;
     void on_visibility_changed();
-    void set_children_rect_dirty();
 
     template <typename K, typename V>
     using Overrides = std::vector<std::pair<K, V>>;

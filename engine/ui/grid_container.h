@@ -3,6 +3,8 @@
 // Children in rows of `columns` cells. A column is as wide as its widest child's minimum and a row as tall
 // as its tallest; columns and rows holding an expanding child share what space is left equally.
 
+#include <vector>
+
 #include "engine/ui/container.h"
 
 namespace engine {
@@ -20,8 +22,15 @@ protected:
     void sort_children() override;
 
 private:
-    void measure(std::vector<double>& widths, std::vector<double>& heights, std::vector<bool>& expand_columns,
-                 std::vector<bool>& expand_rows);
+    // Column widths and row heights at the cells' minimums, and which of them hold an expanding cell.
+    struct Lines {
+        std::vector<double> widths;
+        std::vector<double> heights;
+        std::vector<bool> expand_columns;
+        std::vector<bool> expand_rows;
+    };
+    // Also gathers the cells in order into cells_.
+    Lines measure();
     int columns_ = 1;
     std::vector<Control*> cells_;
 };

@@ -6,6 +6,7 @@
 #include "engine/scene/tween.h"
 #include "engine/scene/viewport.h"
 #include "engine/ui/control.h"
+#include "engine/ui/control_layout.h"
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
 
@@ -66,8 +67,8 @@ void Gui::layout_all() {
     for (std::size_t i = 0; i < top_levels_.size(); ++i) {
         Control* control = top_levels_[i].get();
         if (!control) continue;
-        if (viewport_changed) control->queue_rect_update();
-        if (control->subtree_dirty_ || control->rect_dirty_ || !control->signal_queue_.empty()) {
+        if (viewport_changed) ControlLayout::queue_rect_update(*control);
+        if (ControlLayout::is_stale(*control)) {
             changed = true;
             control->ensure_layout();
         }
@@ -425,21 +426,40 @@ void Gui::remove_popup(Control* control) {
     std::erase_if(popups_, [&](const Popup& p) { return !p.control.get() || p.control.get() == control; });
 }
 
+template <typename Pick>
+void Gui::release_captures(Pick releases) {
+    // Slots are cleared before anyone hears, so a capture_lost handler sees the GUI as it will stay; a
+    // control holding the mouse and a finger hears once.
+    std::array<NodeRef<Control>, MAX_FINGERS + 1> lost;
+    std::size_t count = 0;
+    auto take = [&](NodeRef<Control>& slot) {
+        Control* held = slot.get();
+        if (!held || !releases(held)) return;
+        slot.reset();
+        for (std::size_t k = 0; k < count; ++k) {
+            if (lost[k].get() == held) return;
+        }
+        lost[count++] = NodeRef<Control>(held);
+    };
+    const bool had_mouse = mouse_capture_.get() != nullptr;
+    take(mouse_capture_);
+    if (had_mouse && !mouse_capture_.get()) capture_button_ = MouseButton::None;
+    for (auto& slot : touch_capture_) take(slot);
+    for (std::size_t k = 0; k < count; ++k) {
+        if (Control* held = lost[k].get()) held->capture_lost();
+    }
+}
+
 void Gui::control_hidden_or_exiting(Control* control) {
     if (is_inside(control, hovered_.get())) set_hovered(nullptr);
     if (is_inside(control, tooltip_owner_.get())) hide_tooltip();
     if (is_inside(control, focus_.get())) set_focus(nullptr);
-    if (Control* held = mouse_capture_.get(); is_inside(control, held)) {
-        mouse_capture_.reset();
-        capture_button_ = MouseButton::None;
-        held->capture_lost();
-    }
-    for (auto& slot : touch_capture_) {
-        if (Control* held = slot.get(); is_inside(control, held)) {
-            slot.reset();
-            held->capture_lost();
-        }
-    }
+    release_captures([control](const Control* held) { return is_inside(control, held); });
+}
+
+void Gui::app_paused() {
+    hide_tooltip();
+    release_captures([](const Control*) { return true; });
 }
 
 } // namespace engine

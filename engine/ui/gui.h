@@ -46,6 +46,8 @@ public:
     const Font* get_default_font() const { return tree_.get_default_font().get(); }
 
     bool route(const InputEvent& event) override;
+    // Lets go of the mouse and every finger: controls holding them hear capture_lost.
+    void app_paused() override;
 
     // Brings every control tree up to date (run before each repaint, and after it the hover is rechecked).
     void layout_all();
@@ -95,6 +97,9 @@ private:
     void show_tooltip();
     void hide_tooltip();
     bool is_usable(const Control* control) const;
+    // Takes away the captures of the controls `releases` picks, telling each control once.
+    template <typename Pick>
+    void release_captures(Pick releases);
 
     SceneTree& tree_;
     std::shared_ptr<Theme> theme_;

@@ -21,6 +21,7 @@
 #include "engine/scene/viewport.h"
 #include "tests/app/service_reader.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/test_output.h"
 
 using namespace engine;
 
@@ -46,8 +47,7 @@ TEST_F(HeadlessAppTest, RendersTheTreeToAPngWithoutADisplay) {
     ASSERT_EQ(queue.size(), 1u);
     EXPECT_EQ(queue[0].transform.origin, (Vector2{100, 50}));
 
-    std::filesystem::path out = std::filesystem::path(VELMORA_DATA_ROOT) / "test-output" / "headless_app.png";
-    std::filesystem::create_directories(out.parent_path());
+    std::filesystem::path out = test_output_path("headless_app.png");
     ASSERT_TRUE(app.render_png(out.string()));
     SDL_Surface* image = IMG_Load(out.c_str());
     ASSERT_NE(image, nullptr);

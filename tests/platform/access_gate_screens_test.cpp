@@ -6,6 +6,7 @@
 #include "engine/ui/panel_container.h"
 #include "game/platform/access_gate.h"
 #include "tests/platform/access_gate_test_rig.h"
+#include "tests/support/test_output.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,7 @@ Picture render(GateRig& rig, const std::string& name) {
     engine::RenderQueue queue;
     rig.tree.collect_render_queue(queue);
     renderer.render(queue);
-    const fs::path out = fs::path(VELMORA_DATA_ROOT) / "test-output" / ("access_gate_" + name + ".png");
-    fs::create_directories(out.parent_path());
+    const fs::path out = test_output_path("access_gate_" + name + ".png");
     return Picture{renderer.get_pixel(4, 4), renderer.save_png(out.string())};
 }
 

@@ -15,6 +15,7 @@
 #include "engine/render/font.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "tests/support/test_output.h"
 
 using namespace engine;
 
@@ -196,9 +197,7 @@ TEST_F(RenderFixture, EveryKindOfDrawingRendersToAPicture) {
     renderer.set_clear_color(Color::from_rgba8(0x23, 0x4a, 0x5a));
     renderer.render(queue());
 
-    std::filesystem::path out = std::filesystem::path(VELMORA_DATA_ROOT) / "test-output";
-    std::filesystem::create_directories(out);
-    EXPECT_TRUE(renderer.save_png((out / "render_fixture.png").string()));
+    EXPECT_TRUE(renderer.save_png(test_output_path("render_fixture.png").string()));
 
     EXPECT_EQ(renderer.get_pixel(5, 715), Color::from_rgba8(0x23, 0x4a, 0x5a));
     // 0.5 grey x (1.5, 1, 0.5): red reaches 0.75 only through the additive pass.

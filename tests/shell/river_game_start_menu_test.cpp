@@ -23,6 +23,7 @@
 #include "game/hud/river_ui_style.h"
 #include "game/shell/river_game_start_menu.h"
 #include "game/shell/touch_volume_slider.h"
+#include "tests/support/test_output.h"
 
 namespace {
 
@@ -378,8 +379,7 @@ protected:
         engine::RenderQueue queue;
         tree.collect_render_queue(queue);
         renderer.render(queue);
-        const auto out = std::filesystem::current_path() / "test-output" / name;
-        std::filesystem::create_directories(out.parent_path());
+        const auto out = test_output_path(name);
         ASSERT_TRUE(renderer.save_png(out.string()));
     }
 };

@@ -58,6 +58,41 @@ TEST_F(BoxLayout, AShareBelowAChildsMinimumLeavesItAtItsMinimum) {
     EXPECT_EQ(small->get_rect(), Rect2(0, 150, 100, 150));
 }
 
+TEST_F(BoxLayout, MovingAChildReordersTheBoxAndTheGrid) {
+    // Narrow and wide cells alternating down two columns; moving one changes which column is wide.
+    auto* table = place<GridContainer>({0, 300, 10, 10});
+    table->set_columns(2);
+    table->add_theme_constant_override(ThemeConstant::HSeparation, 0);
+    block(table, {10, 10});
+    auto* wide = block(table, {100, 10});
+    block(table, {100, 10});
+    block(table, {10, 10});
+    ASSERT_EQ(table->get_combined_minimum_size().x, 200.0);
+    table->move_child(wide, 3);
+    EXPECT_EQ(table->get_combined_minimum_size().x, 110.0);
+
+    auto* box = place<HBoxContainer>({0, 0, 300, 40});
+    box->set_separation(0);
+    auto* first = block(box, {50, 0});
+    auto* second = block(box, {80, 0});
+    auto* grid = place<GridContainer>({0, 100, 300, 100});
+    grid->set_columns(2);
+    grid->add_theme_constant_override(ThemeConstant::HSeparation, 0);
+    auto* left = block(grid, {60, 20});
+    auto* right = block(grid, {90, 20});
+    frame();
+    ASSERT_EQ(second->get_position(), Vector2(50, 0));
+
+    box->move_child(second, 0);
+    grid->move_child(right, 0);
+    frame();
+    EXPECT_EQ(second->get_rect(), Rect2(0, 0, 80, 40));
+    EXPECT_EQ(first->get_rect(), Rect2(80, 0, 50, 40));
+    // The grid's columns follow the cells: the wide one is now first.
+    EXPECT_EQ(right->get_rect(), Rect2(0, 0, 90, 20));
+    EXPECT_EQ(left->get_rect(), Rect2(90, 0, 60, 20));
+}
+
 struct AlignmentCase {
     BoxAlignment alignment;
     double first_x;

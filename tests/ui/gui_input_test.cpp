@@ -303,6 +303,40 @@ TEST_F(ButtonInput, TouchPressesLikeAClickAndOnlyTheFingerThatTookIt) {
     EXPECT_EQ(presses, 1) << "lifted outside";
 }
 
+TEST_F(ButtonInput, PressesHeldWhenTheAppPausesEndWithoutFiring) {
+    struct Case {
+        const char* what;
+        bool finger; // else the mouse
+    };
+    for (const Case& c : {Case{"a finger", true}, Case{"the mouse", false}}) {
+        SCOPED_TRACE(c.what);
+        presses = 0;
+        if (c.finger) {
+            touch(0, {10, 10}, true);
+        } else {
+            press({10, 10});
+        }
+        ASSERT_TRUE(button->is_pressing());
+        tree.notify_app(AppNotice::Paused);
+        EXPECT_FALSE(button->is_pressing());
+        EXPECT_EQ(Gui::find(&tree)->get_touch_capture(0), nullptr);
+        EXPECT_EQ(Gui::find(&tree)->get_mouse_capture(), nullptr);
+
+        // Back in front, a new touch works at once, and the release that was pending fires nothing.
+        tree.notify_app(AppNotice::Resumed);
+        touch(0, {20, 20}, true);
+        EXPECT_TRUE(button->is_pressing());
+        touch(0, {20, 20}, false);
+        EXPECT_EQ(presses, 1);
+        if (c.finger) {
+            touch(0, {10, 10}, false);
+        } else {
+            release({10, 10});
+        }
+        EXPECT_EQ(presses, 1);
+    }
+}
+
 TEST_F(ButtonInput, FocusedButtonsAnswerEnterAndSpaceButClicksNeverFocus) {
     click({10, 10});
     EXPECT_FALSE(button->has_focus());

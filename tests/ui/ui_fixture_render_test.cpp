@@ -17,6 +17,7 @@
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/scroll_container.h"
 #include "engine/ui/style_box_flat.h"
+#include "tests/support/test_output.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -211,8 +212,7 @@ TEST_F(UiFixtureRender, RendersTheFixturePanelToAPicture) {
     RenderQueue queue;
     tree.collect_render_queue(queue);
     renderer.render(queue);
-    const std::filesystem::path out = std::filesystem::path(VELMORA_DATA_ROOT) / "test-output" / "ui_fixture.png";
-    std::filesystem::create_directories(out.parent_path());
+    const std::filesystem::path out = test_output_path("ui_fixture.png");
     ASSERT_TRUE(renderer.save_png(out.string()));
     // The parchment shows inside the left panel and the backdrop outside it.
     const Color inside = renderer.get_pixel(60, 300);

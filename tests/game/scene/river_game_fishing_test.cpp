@@ -193,8 +193,7 @@ TEST(HandNet, EachFishIsJudgedOncePerCastByItsId) {
     TestRiverGame& game = h.game();
     const engine::Vector2 at = game.river_point(0.4, 0.0);
     game.hand_net_casts.push_back(open_net_at(at, 5.0));
-    RiverFish* first = still_fish_at(game, at);
-    const std::uint64_t first_id = first->get_instance_id();
+    const std::uint64_t first_id = still_fish_at(game, at)->get_instance_id();
     const auto judged = [&game] { return game.model.capture_failures + game.model.hand_net_catches; };
     const std::int64_t before = judged();
     h.step_frames(20);
@@ -203,7 +202,10 @@ TEST(HandNet, EachFishIsJudgedOncePerCastByItsId) {
     EXPECT_EQ(game.hand_net_casts[0].attempted.count(first_id), 1u);
 
     // Gone and freed, its place (and perhaps its memory) taken by a newcomer, which is a different fish.
-    if (!first->is_captured()) first->remove_silently();
+    // The catch may already have freed it: look it up by id, never through the old pointer.
+    if (engine::Node* node = h.tree().instance_from_id(first_id)) {
+        if (auto* fish = node->as<RiverFish>(); fish && !fish->is_captured()) fish->remove_silently();
+    }
     h.step();
     still_fish_at(game, at);
     h.step_frames(5);

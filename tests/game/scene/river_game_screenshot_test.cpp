@@ -9,6 +9,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
 #include "river_game_harness.h"
+#include "tests/support/test_output.h"
 
 namespace scene_test {
 namespace {
@@ -28,9 +29,7 @@ TEST_P(RiverGameScreenshot, RendersTheRunningRiver) {
     h.step_frames(30);
     EXPECT_FALSE(h.game().get_draw_list().empty());
 
-    // The working folder of every test is the build tree.
-    const std::filesystem::path out = std::filesystem::current_path() / "test-output" / shot.file;
-    std::filesystem::create_directories(out.parent_path());
+    const std::filesystem::path out = test_output_path(shot.file);
     ASSERT_TRUE(h.app().render_png(out.string()));
     EXPECT_TRUE(std::filesystem::exists(out));
 }
