@@ -22,6 +22,7 @@
 #include "game/platform/tap_tap_pc_session.h"
 #include "game/shell/river_game_start_menu.h"
 #include "tests/shell/game_shell_harness.h"
+#include "tests/support/test_output.h"
 
 namespace shell_test {
 namespace {
@@ -31,8 +32,7 @@ using nlohmann::json;
 
 void shoot(ShellHarness& h, const std::string& name) {
     h.flush_frame();
-    const fs::path out = fs::current_path() / "test-output" / ("shell_" + name + ".png");
-    fs::create_directories(out.parent_path());
+    const fs::path out = test_output_path("shell_" + name + ".png");
     EXPECT_TRUE(h.app().render_png(out.string())) << name;
 }
 
@@ -121,7 +121,12 @@ TEST(GameShellPlatformScreenshots, PhoneAdButtonsAndTheConsentDialog) {
     game->panel_max_ad_button->pressed.emit();
     h.step();
     ASSERT_TRUE(game->_ad_consent_dialog_visible());
+    EXPECT_TRUE(h.audio()->is_external_ui()) << "sound is held from the tap on";
     shoot(h, "phone_ad_consent");
+    game->ad_consent_dialog->get_cancel_button()->pressed.emit();
+    h.step();
+    EXPECT_FALSE(h.audio()->is_external_ui());
+    EXPECT_FALSE(game->rewarded_ad_session.is_pending());
 }
 
 } // namespace
