@@ -78,6 +78,3 @@ void RiverGame::_on_reset_button_pressed() {
     if (message_label) message_label->set_text("再次点击“确认开始新游戏”将清空当前进度。");
 }
 
-void RiverGame::_request_panel_max_ad() {
-    // The panel's rewarded ad comes with the rewarded ads.
-}

@@ -96,6 +96,9 @@ void AccessGate::ready() {
     const engine::AppServices& services = get_tree()->get_services();
     const engine::FeatureFlags& features = services.os.features();
     login_free_test_ = features.login_free_test;
+    // The PC edition always logs in through the store, whoever made the gate: a gameplay scene started
+    // without the shell must not let the player in without a store session.
+    if (features.taptap_pc) pc_platform = true;
     const bool phone_store_build = (features.android || features.taptap_apk) && !features.tapplay;
     required_ = pc_platform || (!login_free_test_ && (phone_store_build || debug_preview));
 

@@ -50,6 +50,7 @@ public:
     // The login bridge: the PC store session on the PC edition, the store's plug-in on a phone; none on a
     // build without one.
     std::shared_ptr<AccessBridge> bridge;
+    // Forced on by the PC edition's build flag when the gate enters the tree.
     bool pc_platform = false;
     // Empty: the startup preferences in the user folder (the PC edition keeps its own file).
     std::filesystem::path preferences_path;

@@ -1,5 +1,6 @@
 // Where the platform services reach into the scene: the start-up gate's poll and its access changes, the
-// rewarded-ad flow, the weather status line with the activity note beneath it, and the sound wrapper.
+// weather status line with the activity note beneath it, and the sound wrapper. The rewarded-ad flow has its
+// own file (river_game_rewarded_ads.cpp).
 
 #include <cmath>
 
@@ -32,26 +33,6 @@ void RiverGame::_on_access_changed(bool allowed) {
     // After any change the player goes on from the menu, once the gate lets them.
     _refresh_start_menu_snapshot(false);
     if (start_menu) start_menu->show_menu(false);
-}
-
-void RiverGame::_create_rewarded_ads() {
-    // Rewarded ads come with the ad plug-in, which desktops never have; until then there is no ad button.
-}
-
-bool RiverGame::_poll_rewarded_ads() { return _rewarded_ad_pending(); }
-
-bool RiverGame::_rewarded_ad_pending() const {
-    // Rewarded ads come with the ad plug-in; until then no request is ever pending.
-    return false;
-}
-
-bool RiverGame::_ad_consent_dialog_visible() const {
-    // The ad consent dialog comes with rewarded ads.
-    return false;
-}
-
-void RiverGame::_cancel_ad_consent_dialog() {
-    // The ad consent dialog comes with rewarded ads; there is nothing to cancel yet.
 }
 
 void RiverGame::_refresh_weather_status() {

@@ -33,7 +33,8 @@
 //   HUD: upgrade comparisons, catch  game/hud/river_game_upgrade_comparisons.cpp,
 //     feed and statistics            game/hud/river_game_catch_feed.cpp, game/hud/river_game_statistics.cpp
 //   Menu glue                        game/hud/river_game_menu_glue.cpp
-//   Platform glue                    game/platform/river_game_platform_glue.cpp
+//   Platform glue                    game/platform/river_game_platform_glue.cpp, the rewarded ads in
+//                                    game/platform/river_game_rewarded_ads.cpp
 
 #include <array>
 #include <cstdint>
@@ -60,6 +61,7 @@
 #include "game/model/river_save_store.h"
 #include "game/scene/forest_feeding.h"
 #include "game/scene/gorge_waterworks.h"
+#include "game/platform/rewarded_ad_session.h"
 #include "game/scene/river_game_effect_records.h"
 #include "game/scene/snow_activity.h"
 #include "game/shell/settings_record.h"
@@ -88,12 +90,15 @@ class PlacementRegion;
 class RiverDebris;
 class AccountantRecords;
 class RiverCatchFeed;
+class AdConsentDialog;
 class RiverFish;
 class RiverGameStartMenu;
 struct DebrisTypeRecord;
 struct RiverFishType;
 class RiverUISettingsStore;
 class TouchFishScroll;
+class TapAdBridge;
+struct UpgradeActionRow;
 class WorldLight;
 
 // What the world painter reads of the ecology value (the scene itself uses only `fish_vitality`).
@@ -1377,6 +1382,43 @@ public:
     void _cancel_ad_consent_dialog();
     void _refresh_weather_status();
     void _play_sfx(std::string_view key);
+
+    // Rewarded ads: "flow" doubles the watershed's fish flow until a new game, "max" takes every upgrade of
+    // the open facility panel to its top for free. The player agrees in the consent dialog before the
+    // plug-in hears of a request.
+    static constexpr int MAX_AD_EVENTS_PER_POLL = 32;
+    static constexpr int MAX_PANEL_GRANT_STEPS = 32;
+    // The shield's layer: above the HUD and the world, below the consent dialog.
+    static constexpr int REWARDED_AD_SHIELD_LAYER = 89;
+
+    void _request_rewarded_ad(std::string_view kind = RewardedAdSession::KIND_FLOW);
+    void _on_ad_consent_decided(const std::string& id, bool accepted, bool personalized);
+    // The upgrade rows the "max" reward walks for a facility panel, in order; none for any other focus.
+    std::span<const std::string_view> _panel_ad_keys(std::string_view focus) const;
+    // The key's row as it applies now (hiring the maintenance crew until it is hired); null for no row.
+    const UpgradeActionRow* _panel_ad_spec(std::string_view key) const;
+    bool _panel_has_upgrades(std::string_view focus) const;
+    // The first free spot for a new net or ice hole along the river; none when no spot is free.
+    std::optional<engine::Vector2> _ad_placement(std::string_view key) const;
+    // The "max" reward: every step of the panel, paid for by the ad. True when anything was granted.
+    bool _grant_panel_max(std::string_view focus);
+    void _refresh_rewarded_ad_buttons(bool busy);
+    void _hold_sound_for_ad(bool held);
+    // Seconds of the scene's clock since the last ad poll, at most a long frame's worth, so time spent in
+    // the background or behind the gate never counts as the plug-in's silence.
+    double _take_rewarded_ad_poll_interval();
+
+    // The platform's rewarded-ad plug-in, handed in before the scene enters the tree; start-up drops it on
+    // Windows, Linux and macOS, which have no rewarded ads.
+    std::shared_ptr<TapAdBridge> rewarded_ad_bridge;
+    // The flow ad button on the HUD layer; made only with a plug-in.
+    engine::Button* rewarded_ad_button = nullptr;
+    RewardedAdSession rewarded_ad_session;
+    // Made with the first request and kept.
+    AdConsentDialog* ad_consent_dialog = nullptr;
+    // Covers the whole screen while a request is pending, so no tap reaches the HUD meanwhile.
+    engine::CanvasLayer* rewarded_ad_shield = nullptr;
+    std::int64_t rewarded_ad_polled_msec = -1;
 
 protected:
     void ready() override;

@@ -6,6 +6,10 @@
 #include "game/model/river_save_store.h"
 #include "game/platform/access_gate.h"
 #include "game/platform/bridges/simulated_tap_access_bridge.h"
+#include "game/platform/bridges/simulated_velm_tap_pc.h"
+#include "game/platform/bridges/tap_ad_bridge.h"
+#include "game/platform/tap_tap_pc_notices.h"
+#include "game/platform/tap_tap_pc_session.h"
 #include "game/scene/river_game.h"
 #include "game/shell/game_audio.h"
 #include "game/shell/game_typography.h"
@@ -16,9 +20,13 @@
 
 GameShell::GameShell() : engine::Node("GameShell") {}
 
-GameShell::~GameShell() = default;
+GameShell::~GameShell() {
+    // The store SDK is stopped however the run ends; a second stop after the forced exit is harmless.
+    if (pc_session) pc_session->shutdown();
+}
 
-GameShell& GameShell::create_main_scene(engine::SceneTree& tree, std::optional<engine::WindowMode> launch_window_mode) {
+GameShell& GameShell::create_main_scene(engine::SceneTree& tree, std::optional<engine::WindowMode> launch_window_mode,
+                                        const std::function<void(GameShell&)>& before_entry) {
     engine::Viewport* root = tree.get_root();
     // The face comes first, so the first screen already measures its text with it.
     if (!tree.get_app_node("GameTypography")) root->add_child(std::make_unique<GameTypography>());
@@ -26,6 +34,7 @@ GameShell& GameShell::create_main_scene(engine::SceneTree& tree, std::optional<e
     if (!tree.get_app_node(GameAudio::NODE_NAME)) root->add_child(std::make_unique<GameAudio>());
     auto shell = std::make_unique<GameShell>();
     shell->launch_window_mode = launch_window_mode;
+    if (before_entry) before_entry(*shell);
     return *root->add_child(std::move(shell));
 }
 
@@ -36,8 +45,8 @@ void GameShell::ready() {
     const engine::AppServices& services = tree->get_services();
     const engine::FeatureFlags& features = services.os.features();
 
-    // The PC store session and its notices come with the PC store client; until then the PC edition's gate
-    // has no bridge, and its login reports that the store cannot be reached.
+    // The PC edition logs in through the store client from the first frame on.
+    if (features.taptap_pc) pc_session = _make_pc_session();
 
     persistence_enabled = !services.os.is_headless() && !services.user_dir.empty();
     save_store = std::make_unique<RiverSaveStore>(services.user_dir, services.clock);
@@ -53,10 +62,16 @@ void GameShell::ready() {
     settings_store->apply_runtime_settings(ui_settings, services);
 
     auto gate = std::make_unique<AccessGate>();
-    if (features.taptap_pc) {
+    if (pc_session) {
         gate->pc_platform = true;
-        if (!services.user_dir.empty())
-            gate->preferences_path = services.user_dir / AccessGate::PC_PREFERENCES_FILE_NAME;
+        if (!services.user_dir.empty()) pc_preferences_path = services.user_dir / AccessGate::PC_PREFERENCES_FILE_NAME;
+        gate->preferences_path = pc_preferences_path;
+        gate->bridge = pc_session;
+        // Before the gate, so the notices lie above its screens and everything the shell adds later.
+        auto notices = std::make_unique<TapTapPCNotices>();
+        notices->blocking_changed.connect(lifetime(), [this](bool blocked) { _on_pc_notice_blocked(blocked); });
+        notices->quit_requested.connect(lifetime(), [this] { _on_quit_requested(); });
+        pc_notices = add_child(std::move(notices));
     } else {
         gate->bridge = _platform_access_bridge();
     }
@@ -80,9 +95,52 @@ std::shared_ptr<AccessBridge> GameShell::_platform_access_bridge() const {
     return simulated;
 }
 
-void GameShell::process(double /*delta*/) {
+std::shared_ptr<TapTapPCSession> GameShell::_make_pc_session() const {
+    if (pc_store_sdk) return std::make_shared<TapTapPCSession>(pc_store_sdk, pc_store_sdk_ready);
+    // The store client's SDK is not part of this build; the simulated client stands in for it as a store that
+    // lets every player in, the way the phone edition's stand-in plug-in does.
+    auto stand_in = std::make_shared<SimulatedVelmTapPC>();
+    stand_in->set_auto_answers(true);
+    return std::make_shared<TapTapPCSession>(std::move(stand_in), true);
+}
+
+void GameShell::process(double delta) {
+    if (pc_session) {
+        // The session moves first: the gate and the scene read what it learnt this frame.
+        pc_session->advance(delta);
+        if (pc_session->is_exit_requested()) {
+            if (!pc_exiting) _run_pc_forced_exit();
+            // From here on only the exit dialog matters: no notice, no gate.
+            return;
+        }
+        for (const AntiAddictionActionRecord& notice : pc_session->take_notices()) pc_notices->present(notice);
+    }
     // Once the gameplay scene exists it polls the gate at the start of its own frame.
     if (!game_instance && access_gate) access_gate->poll();
+}
+
+void GameShell::_run_pc_forced_exit() {
+    pc_exiting = true;
+    // Every listener reacts as to a lost login: the title hides, the river saves, pauses and shows its menu.
+    if (access_gate) {
+        access_gate->state.allowed = false;
+        access_gate->access_changed.emit(false);
+    }
+    // The exit is mandatory, but a failed save is not the end of it: the dialog tries once more as it is
+    // dismissed, and says so when that fails too.
+    const bool saved = !game_instance || game_instance->_flush_pending_save();
+    pc_session->shutdown();
+    std::function<bool()> retry_save;
+    if (!saved) retry_save = [this] { return !game_instance || game_instance->_flush_pending_save(); };
+    pc_notices->present_exit(pc_session->get_error_message(), std::move(retry_save));
+}
+
+void GameShell::_on_pc_notice_blocked(bool blocked) {
+    // The notices layer keeps running; everything the player could act on stands still beneath it.
+    const engine::ProcessMode mode = blocked ? engine::ProcessMode::Disabled : engine::ProcessMode::Inherit;
+    if (game_instance) game_instance->set_process_mode(mode);
+    if (title_menu) title_menu->set_process_mode(mode);
+    if (auto* audio = get_tree()->get_app_node_as<GameAudio>(GameAudio::NODE_NAME)) audio->set_external_ui(blocked);
 }
 
 void GameShell::notification(engine::Notification what) {
@@ -107,6 +165,8 @@ void GameShell::_on_access_changed(bool allowed) {
 }
 
 void GameShell::_show_title_screen() {
+    // The gate may finish before the store has said its last word; the title waits for the session.
+    if (pc_session && !pc_session->is_allowed()) return;
     title_menu = add_child(std::make_unique<RiverGameStartMenu>());
     title_menu->continue_requested.connect(lifetime(), [this] { _on_continue_requested(); });
     title_menu->new_game_requested.connect(lifetime(), [this] { _on_new_game_requested(); });
@@ -122,14 +182,16 @@ void GameShell::_show_title_screen() {
     const SaveSummaryRecord summary = persistence_enabled ? save_store->read_summary() : SaveSummaryRecord{};
     // Without a valid save there is nothing to continue; a new game and the fish guide still work.
     title_menu->configure(summary.valid, summary, ui_settings, false);
+    // A menu made under a blocking notice starts frozen like everything else beneath it.
+    if (pc_notices && pc_notices->is_blocking()) _on_pc_notice_blocked(true);
 }
 
 // -- Hand-over -------------------------------------------------------------------------------------
 
 bool GameShell::_start_game(bool start_new) {
-    // The PC edition's store session will refuse a start while it does not let the player in, and a blocking
-    // store notice will hold every start; both come with the PC store client.
-    //
+    // Neither a store that does not let the player in nor a blocking store notice can be bypassed by a start.
+    if (pc_session && !pc_session->is_allowed()) return false;
+    if (pc_notices && pc_notices->is_blocking()) return false;
     // One game per run: a second press in the same frame (before the title is gone) must not start a second
     // scene that would autosave over the first.
     if (game_instance || !access_gate || !access_gate->state.allowed) return false;
@@ -146,6 +208,7 @@ bool GameShell::_start_game(bool start_new) {
     game->show_start_menu_on_boot = false;
     // What the title put in force holds for the run, also when its save failed.
     game->handed_settings = ui_settings;
+    game->rewarded_ad_bridge = ad_plugin;
     if (!settings_save_error.empty()) {
         game->pending_activity_note = RiverGame::settings_save_failed_note(settings_save_error);
     }

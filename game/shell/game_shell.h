@@ -3,8 +3,12 @@
 // The root of the main scene and the first part of the game that runs. It puts the stored settings into
 // effect, brings up the start-up gate, shows the title menu once the gate lets the player in, and hands over
 // to the gameplay scene when the player continues, starts a new game or opens the fish guide. From then on
-// the gameplay scene runs the game with its own pause menu; there is no way back to the title.
+// the gameplay scene runs the game with its own pause menu; there is no way back to the title. On the PC
+// edition it also drives the store session every frame, shows the store's notices, freezes play while one of
+// them blocks, and carries out the exit the store can demand.
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +24,10 @@ class SceneTree;
 class AccessBridge;
 class AccessGate;
 class RiverGame;
+class TapAdBridge;
+class TapTapPCNotices;
+class TapTapPCSession;
+class VelmTapPC;
 class RiverGameStartMenu;
 class RiverSaveStore;
 class RiverUISettingsStore;
@@ -32,11 +40,19 @@ public:
     // The main scene as the app starts it: the typeface and the audio service first, app-wide under the
     // root (kept when already there), then the shell itself. A window mode asked for on the command line
     // is put in force for the run in place of the stored one.
+    // `before_entry` sees the shell before its start-up runs (a test hands in its platform stand-ins).
     static GameShell& create_main_scene(engine::SceneTree& tree,
-                                        std::optional<engine::WindowMode> launch_window_mode = std::nullopt);
+                                        std::optional<engine::WindowMode> launch_window_mode = std::nullopt,
+                                        const std::function<void(GameShell&)>& before_entry = {});
 
-    // Set before the shell enters the tree; see create_main_scene.
+    // ---- Set before the shell enters the tree -----------------------------------------------------------
     std::optional<engine::WindowMode> launch_window_mode;
+    // The PC store client's SDK and whether it is running. None: the stand-in client, since this build
+    // carries no store SDK of its own.
+    std::shared_ptr<VelmTapPC> pc_store_sdk;
+    bool pc_store_sdk_ready = true;
+    // The platform's rewarded-ad plug-in, handed on to the gameplay scene; none where the platform offers none.
+    std::shared_ptr<TapAdBridge> ad_plugin;
 
     // ---- State ------------------------------------------------------------------------------------------
     // The title menu while it exists; cleared the moment a game starts.
@@ -54,6 +70,14 @@ public:
     // Why the title's last settings save failed, "" when it did not; the gameplay scene tells the player.
     std::string settings_save_error;
 
+    // ---- PC edition (all empty on the others) -----------------------------------------------------------
+    std::shared_ptr<TapTapPCSession> pc_session;
+    TapTapPCNotices* pc_notices = nullptr;
+    // The forced exit has begun; it runs once.
+    bool pc_exiting = false;
+    // The gate's preferences file on the PC edition.
+    std::filesystem::path pc_preferences_path;
+
     // ---- Title menu and hand-over -----------------------------------------------------------------------
     void _on_access_changed(bool allowed);
     void _show_title_screen();
@@ -64,6 +88,10 @@ public:
     void _on_fish_guide_requested();
     void _on_settings_changed(const SettingsRecord& settings);
     void _on_quit_requested();
+    // While a store notice blocks, the title menu and the gameplay scene stand still and sound is held.
+    void _on_pc_notice_blocked(bool blocked);
+    // The store demanded the end of the run: access withdrawn, the game saved, the exit dialog shown.
+    void _run_pc_forced_exit();
 
 protected:
     void ready() override;
@@ -73,4 +101,6 @@ protected:
 private:
     // The store's login plug-in where the edition runs on a platform that carries one, else none.
     std::shared_ptr<AccessBridge> _platform_access_bridge() const;
+    // The PC store session over the handed-in SDK, or over the stand-in client.
+    std::shared_ptr<TapTapPCSession> _make_pc_session() const;
 };

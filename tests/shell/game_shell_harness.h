@@ -43,6 +43,11 @@ struct ShellSystem {
 
 inline ShellSystem desktop() { return {}; }
 inline ShellSystem headless() { return ShellSystem{"Linux", "headless", {}}; }
+inline ShellSystem pc_store() {
+    ShellSystem system{"Windows", "windows", {}};
+    system.features.taptap_pc = true;
+    return system;
+}
 inline ShellSystem phone_store() {
     ShellSystem system{"Android", "android", {}};
     system.features.android = true;
@@ -54,9 +59,10 @@ class ShellHarness {
 public:
     explicit ShellHarness(ShellSystem system = desktop(),
                           const std::function<void(const std::filesystem::path&)>& prepare_user_dir = {},
-                          std::optional<engine::WindowMode> launch_window_mode = std::nullopt)
+                          std::optional<engine::WindowMode> launch_window_mode = std::nullopt,
+                          const std::function<void(GameShell&)>& before_entry = {})
         : app_(options_for(system, prepare_user_dir)) {
-        shell_ = &GameShell::create_main_scene(app_.get_tree(), launch_window_mode);
+        shell_ = &GameShell::create_main_scene(app_.get_tree(), launch_window_mode, before_entry);
         app_.get_tree().flush_deferred();
     }
     ~ShellHarness() { app_.get_tree().finish(); }
@@ -78,6 +84,9 @@ public:
         clock_.advance_msec(static_cast<std::int64_t>(delta * 1000.0 + 0.5));
         backend_->advance(delta);
         app_.step(delta);
+    }
+    void step_frames(int frames, double delta = FRAME) {
+        for (int i = 0; i < frames; ++i) step(delta);
     }
     void wait(double seconds) {
         for (double left = seconds; left > 1e-9; left -= 0.25) step(std::min(left, 0.25));

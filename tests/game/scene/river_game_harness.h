@@ -39,7 +39,10 @@ public:
         return access_allowed;
     }
     bool _access_denied() const override { return !access_allowed; }
-    bool _rewarded_ad_pending() const override { return ad_pending; }
+    // A real request made through a handed-in ad plug-in counts as well.
+    // A pending ad the test poses ends the frame where a real one would.
+    bool _poll_rewarded_ads() override { return RiverGame::_poll_rewarded_ads() || ad_pending; }
+    bool _rewarded_ad_pending() const override { return ad_pending || RiverGame::_rewarded_ad_pending(); }
 };
 
 struct HarnessOptions {

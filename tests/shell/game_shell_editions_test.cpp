@@ -1,0 +1,130 @@
+// Each edition as its build flags make it, through the shell and into the river: whether login is required,
+// whether the PC store's session and notices exist, whether a run lets the player in at once (only the real
+// display-less mode does, and never on the PC edition), and what the river then carries of the platform.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/os_info.h"
+#include "engine/ui/button.h"
+#include "game/platform/bridges/simulated_tap_ad_bridge.h"
+#include "game/platform/tap_tap_pc_notices.h"
+#include "game/platform/tap_tap_pc_session.h"
+#include "game/shell/river_game_start_menu.h"
+#include "tests/shell/game_shell_harness.h"
+
+namespace shell_test {
+namespace {
+
+ShellSystem with(ShellSystem system, const std::function<void(engine::FeatureFlags&)>& change) {
+    change(system.features);
+    return system;
+}
+
+void through_health(ShellHarness& h) { h.wait(PAST_HEALTH_NOTICE); }
+void nothing(ShellHarness&) {}
+void phone_login(ShellHarness& h) {
+    h.step();
+    h.gate()._accept_privacy();
+    h.wait(PAST_HEALTH_NOTICE);
+    h.gate()._login();
+    h.step();
+    h.step();
+}
+// The PC edition's stand-in store client lets every player in by itself.
+void pc_login(ShellHarness& h) {
+    h.wait(PAST_HEALTH_NOTICE);
+    h.gate()._login();
+    h.step_frames(6);
+}
+
+struct EditionCase {
+    const char* name;
+    ShellSystem system;
+    bool required;
+    bool pc;
+    bool allowed_at_once;
+    void (*reach_title)(ShellHarness&);
+    bool ad_button;
+};
+
+const EditionCase EDITION_CASES[] = {
+        {"desktop", desktop(), false, false, false, through_health, false},
+        {"desktop without a display", headless(), false, false, true, nothing, false},
+        {"phone store build", phone_store(), true, false, false, phone_login, true},
+        {"cloud play", with(phone_store(), [](engine::FeatureFlags& f) { f.tapplay = true; }), false, false, false,
+         [](ShellHarness& h) {
+             h.step();
+             h.gate()._accept_privacy();
+             h.wait(PAST_HEALTH_NOTICE);
+         },
+         true},
+        {"login-free test build", with(phone_store(), [](engine::FeatureFlags& f) { f.login_free_test = true; }), false,
+         false, false,
+         [](ShellHarness& h) {
+             h.step();
+             h.gate()._accept_privacy();
+             h.wait(PAST_HEALTH_NOTICE);
+         },
+         true},
+        {"PC store", pc_store(), true, true, false, pc_login, false},
+        {"PC store even when login-free", with(pc_store(), [](engine::FeatureFlags& f) { f.login_free_test = true; }),
+         true, true, false, pc_login, false},
+        {"PC store without a display", ShellSystem{"Windows", "headless", pc_store().features}, true, true, false,
+         pc_login, false},
+};
+
+TEST(GameShellEditions, EachEditionBuildsFromItsFlagsIntoTheRiver) {
+    for (const EditionCase& row : EDITION_CASES) {
+        SCOPED_TRACE(row.name);
+        auto plugin = std::make_shared<SimulatedTapAdBridge>();
+        ShellHarness h(row.system, {}, std::nullopt, [&](GameShell& shell) { shell.ad_plugin = plugin; });
+        EXPECT_EQ(h.gate().is_required(), row.required);
+        EXPECT_EQ(h.shell().pc_session != nullptr, row.pc);
+        EXPECT_EQ(h.shell().pc_notices != nullptr, row.pc);
+        EXPECT_EQ(h.gate().pc_platform, row.pc);
+        EXPECT_EQ(h.gate().state.allowed, row.allowed_at_once);
+        EXPECT_EQ(h.shell().title_menu != nullptr, row.allowed_at_once);
+
+        row.reach_title(h);
+        ASSERT_NE(h.shell().title_menu, nullptr);
+        EXPECT_EQ(h.shell().title_menu->logout_button->is_visible(), row.required);
+        ASSERT_TRUE(h.shell()._start_game(false));
+        h.flush_frame();
+        h.step();
+        RiverGame* game = h.game();
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->access_gate, h.shell().access_gate) << "one gate for the run";
+        EXPECT_EQ(game->rewarded_ad_button != nullptr, row.ad_button);
+        EXPECT_EQ(game->rewarded_ad_bridge != nullptr, row.ad_button);
+        const double ambient = game->ambient_time;
+        h.step_frames(3);
+        EXPECT_GT(game->ambient_time, ambient) << "play runs";
+    }
+}
+
+TEST(GameShellEditions, OnlyTheRealDisplayLessModeLetsThePlayerInAtOnce) {
+    // Whatever the environment says, a run asked for with a window is never taken for a display-less one.
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        SCOPED_TRACE(variable);
+        const char* old = std::getenv(variable);
+        const std::string kept = old ? old : "";
+        ::setenv(variable, variable == std::string("SDL_VIDEODRIVER") ? "dummy" : "", 1);
+        EXPECT_FALSE(engine::OsInfo::detect(engine::DisplayMode::Windowed).is_headless());
+        EXPECT_TRUE(engine::OsInfo::detect(engine::DisplayMode::Headless).is_headless());
+        if (old) {
+            ::setenv(variable, kept.c_str(), 1);
+        } else {
+            ::unsetenv(variable);
+        }
+    }
+    // The edition switches are the build's: a fresh detection carries exactly what this binary was built with.
+    EXPECT_EQ(engine::OsInfo::detect(engine::DisplayMode::Windowed).features(), engine::FeatureFlags::from_build());
+}
+
+} // namespace
+} // namespace shell_test
