@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
-#include <fmt/printf.h>
+#include <fmt/format.h>
 
 #include "engine/core/math.h"
 #include "engine/render/canvas.h"
@@ -122,9 +123,14 @@ Color RiverCatchFeed::title_color(const CatchFeedEntry& entry) {
 
 std::string RiverCatchFeed::detail_text(const CatchFeedEntry& entry) {
     std::string text;
-    if (entry.weight > 0.0) text = fmt::sprintf("%.2f kg", entry.weight);
-    if (entry.new_record) text += text.empty() ? "新纪录" : " · 新纪录";
+    append_detail_text(text, entry);
     return text;
+}
+
+void RiverCatchFeed::append_detail_text(std::string& out, const CatchFeedEntry& entry) {
+    const std::size_t start = out.size();
+    if (entry.weight > 0.0) fmt::format_to(std::back_inserter(out), "{:.2f} kg", entry.weight);
+    if (entry.new_record) out.append(out.size() == start ? "新纪录" : " · 新纪录");
 }
 
 void RiverCatchFeed::enter_tree() {
@@ -172,9 +178,10 @@ void RiverCatchFeed::draw(engine::Canvas& canvas) {
         const std::string_view name = entry.fish_name.empty() ? FALLBACK_NAME : std::string_view(entry.fish_name);
         canvas.draw_string(*font, origin + Vector2{TEXT_LEFT, TITLE_BASELINE}, name, engine::HorizontalAlignment::Left,
                            text_width, TITLE_FONT_SIZE, title_color(entry).with_alpha(float(opacity)));
-        const std::string detail = detail_text(entry);
-        if (!detail.empty()) {
-            canvas.draw_string(*font, origin + Vector2{TEXT_LEFT, DETAIL_BASELINE}, detail,
+        detail_scratch_.clear();
+        append_detail_text(detail_scratch_, entry);
+        if (!detail_scratch_.empty()) {
+            canvas.draw_string(*font, origin + Vector2{TEXT_LEFT, DETAIL_BASELINE}, detail_scratch_,
                                engine::HorizontalAlignment::Left, text_width, DETAIL_FONT_SIZE,
                                DETAIL_COLOR.with_alpha(float(opacity)));
         }

@@ -84,6 +84,8 @@ public:
     static engine::Color title_color(const CatchFeedEntry& entry);
     // The second line: "%.2f kg" and "新纪录", joined by " · "; either may be absent.
     static std::string detail_text(const CatchFeedEntry& entry);
+    // The same, appended to `out`, so the cards can be drawn every frame without a fresh string each.
+    static void append_detail_text(std::string& out, const CatchFeedEntry& entry);
 
 protected:
     void enter_tree() override;
@@ -97,4 +99,6 @@ private:
     std::map<std::string, engine::TextureRef, std::less<>> pictures_;
     // One box re-tinted for each card as it is drawn; the canvas copies its triangles at once.
     std::shared_ptr<engine::StyleBoxFlat> card_style_;
+    // The detail line of the card being drawn.
+    std::string detail_scratch_;
 };

@@ -180,9 +180,9 @@ void RiverGame::_create_milestone_panel(engine::CanvasLayer* canvas) {
     milestone_claim_button = add_guide_button(*column, "ClaimButton", "", 38.0);
     milestone_claim_button->pressed.connect(lifetime(), [this] { _on_milestone_claim_button_pressed(); });
     milestone_action_button = add_guide_button(*column, "ActionButton", "", 38.0);
-    // The guidance's own destinations come with the upgrade comparisons; until then the step leads back to
-    // the river, as any action the guide does not know does.
-    milestone_action_button->pressed.connect(lifetime(), [this] { _on_close_milestone_panel_pressed(); });
+    // Carries out what the guidance recommends at the moment of the press: claim, the map, a character's
+    // panel, or back to the river.
+    milestone_action_button->pressed.connect(lifetime(), [this] { _on_guidance_action_pressed(); });
     add_guide_button(*column, "BackButton", "返回河面（Esc）", 32.0)->pressed.connect(lifetime(), [this] {
         _on_close_milestone_panel_pressed();
     });

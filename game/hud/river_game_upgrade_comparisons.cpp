@@ -160,8 +160,14 @@ void RiverGame::_refresh_facility_comparison(engine::Button* row, std::string_vi
 
 void RiverGame::_refresh_research_comparisons() {
     if (!ecology_project_panel || !ecology_project_panel->is_visible_in_tree()) return;
-    // The research panel's cleanup and project rows are handed to the two functions below from here once
-    // the panel has them; until then the panel has no rows to write.
+    // The research panel has already written its rows' states, badges and hints in this refresh; the
+    // cleanup row keeps a caption of its own, every project row on show gets its comparison.
+    _refresh_research_cleanup_caption(cleanup_button);
+    for (const EcologyProjectRow& row : ecology_project_buttons) {
+        if (row.button && row.button->is_visible_in_tree()) {
+            _refresh_research_project_comparison(row.button, row.project_id);
+        }
+    }
 }
 
 void RiverGame::_refresh_research_cleanup_caption(engine::Button* cleanup_row) {
@@ -184,7 +190,11 @@ void RiverGame::_refresh_research_project_comparison(engine::Button* row, std::s
     const std::string before = model.ecology_project_effect_text(project_id);
     const std::string after = model.ecology_project_effect_text(project_id, level + 1);
 
-    engine::Label* label = _upgrade_comparison_label(row);
+    // Once made, the label is taken as it is: going through the facility size on every refresh would lay
+    // the row out twice each time for nothing.
+    engine::Node* found = row->find_child(UPGRADE_COMPARISON_NAME, false);
+    engine::Label* label = found ? found->as<engine::Label>() : nullptr;
+    if (!label) label = _upgrade_comparison_label(row);
     label->set_offset(engine::Side::Left, RESEARCH_COMPARISON_LEFT_INSET);
     label->add_theme_font_size_override(RESEARCH_COMPARISON_FONT_SIZE);
 

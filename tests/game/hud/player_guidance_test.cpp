@@ -222,6 +222,47 @@ TEST(PlayerGuidancePreview, AfterIsWhatTheRealPurchaseGivesForEveryKeyInEveryWat
     }
 }
 
+// The refusal of every key in every watershed, on a bare river and on one where everything stands once,
+// checked against what the model itself does with the step.
+TEST(PlayerGuidancePreview, EveryRefusalIsWhatTheModelWouldDo) {
+    const PlayerGuidance guidance;
+    const std::set<std::string> facility_reasons = {"先放置养殖箱", "先放置鱼篓", "先放置拦河网", "先建设设施",
+                                                    "先开凿冰洞"};
+    int refused = 0;
+    for (const WatershedDefinition& watershed : RiverGameModel::WATERSHED_CATALOG) {
+        for (bool built : {false, true}) {
+            const RiverGameModel m = built ? model_in(watershed.id.c_str(), build_everything)
+                                           : model_in(watershed.id.c_str());
+            for (const UpgradeActionRow& row : PlayerGuidance::ACTIONS) {
+                SCOPED_TRACE(watershed.id + " " + std::string(row.key) + (built ? " built" : " bare"));
+                const UpgradePreviewRecord record = guidance.preview(m, row.key);
+                const UpgradeActionRow* step = PlayerGuidance::action_for(m, row.key);
+                EXPECT_EQ(record.cost, step->price(m));
+                EXPECT_EQ(record.available, record.reason.empty());
+                if (record.available) continue;
+                ++refused;
+                EXPECT_EQ(record.after, record.before);
+                RiverGameModel rich = m;
+                rich.coins = PlayerGuidance::PREVIEW_COINS;
+                if (facility_reasons.count(record.reason)) {
+                    // Nothing stands yet for the step to act on; with everything built only the ice rows say
+                    // so, away from the snow where no hole can be cut.
+                    EXPECT_TRUE(!built || (record.reason == "先开凿冰洞" && !m.ice_fishing_is_available()))
+                            << record.reason;
+                } else if (record.reason == "已达上限") {
+                    EXPECT_LE(record.cost, 0);
+                    EXPECT_FALSE(step->perform(rich, {0.0, 0.0}));
+                } else {
+                    EXPECT_EQ(record.reason, "尚未满足建设条件");
+                    EXPECT_GT(record.cost, 0);
+                    EXPECT_FALSE(step->perform(rich, {0.0, 0.0}));
+                }
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
 TEST(PlayerGuidancePreview, LeavesTheLiveModelUntouchedAndSilent) {
     const PlayerGuidance guidance;
     for (const WatershedDefinition& watershed : RiverGameModel::WATERSHED_CATALOG) {

@@ -1,6 +1,7 @@
 // Renders into the build tree (test-output/) for people to look at: the facility panel of each character
 // with its upgrade comparisons and the tooltip of one row, in the valley and late in the last watershed;
-// the catch feed with four cards over the running river; and the statistics panel late in the game.
+// the researcher's rows in the gorge; the catch feed with four cards over the running river; and the
+// statistics panel late in the game.
 // Only coarse facts are checked.
 
 #include <gtest/gtest.h>
@@ -74,6 +75,28 @@ INSTANTIATE_TEST_SUITE_P(Characters, ComparisonPanelShot,
                              return std::string(param_info.param.late ? "Late" : "Valley") + "_" +
                                     param_info.param.category;
                          });
+
+// The researcher's rows in the gorge, where the stone anchor's two-part effect takes the most room: one
+// project unbuilt, one on its way, one finished.
+TEST(ResearchComparisonShot, TheGorgesProjectsSayWhatTheirNextLevelChanges) {
+    HarnessOptions options;
+    options.arrival_sequences = false;
+    RiverGameHarness h(options);
+    TestRiverGame& game = h.game();
+    h.change_model([](RiverGameModel& m) {
+        m.test_unlock_all_watersheds = true;
+        m.switch_watershed(RiverGameModel::WATERSHED_STONE_GORGE);
+        m.ecology_value = 52.0;
+        m.coins = 40'000;
+        m.ecology_project_levels[std::string(RiverGameModel::PROJECT_SPAWNING_BED)] = 1;
+        m.ecology_project_levels[std::string(RiverGameModel::PROJECT_FISH_PASS)] = 3;
+    });
+    game._on_ecology_npc_button_pressed();
+    h.step_frames(3);
+    ASSERT_TRUE(game.ecology_project_panel->is_visible());
+    EXPECT_EQ(game.cleanup_button->get_text(), "河岸治理 · 固定\n生态 52 → 57");
+    ASSERT_TRUE(h.app().render_png(output_path("comparisons_research_gorge.png").string()));
+}
 
 TEST(CatchFeedShot, FourCardsOverTheRunningRiver) {
     HarnessOptions options;

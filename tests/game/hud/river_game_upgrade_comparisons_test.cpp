@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "../scene/river_game_harness.h"
@@ -296,61 +297,142 @@ protected:
     RiverGameHarness h;
     TestRiverGame& game = h.game();
 
-    engine::Button* make_row(std::string_view tooltip = {}) {
-        game.ecology_project_panel->show();
-        auto* row = game.ecology_project_panel->make_child<engine::Button>();
-        row->set_text("研究");
-        row->set_tooltip_text(std::string(tooltip));
-        return row;
+    // As the researcher's opener does: the panel shown, the HUD written with it.
+    void open_research(const std::function<void(RiverGameModel&)>& prepare = {}) {
+        if (prepare) h.change_model(prepare);
+        if (!game.ecology_project_panel->is_visible()) game._on_ecology_npc_button_pressed();
+        h.flush_frame();
+        ASSERT_TRUE(game.ecology_project_panel->is_visible());
     }
+
+    engine::Button* row_of(std::string_view project_id) { return game._ecology_project_button(project_id); }
 };
 
 TEST_F(ResearchComparisons, TheCleanupRowKeepsACaptionOfItsOwn) {
-    engine::Button* cleanup = make_row();
     const std::pair<double, std::string_view> cases[] = {
             {98.0, "河岸治理 · 固定\n生态 98 → 100"},
             {40.0, "河岸治理 · 固定\n生态 40 → 45"},
+            {99.6, "河岸治理 · 固定\n生态 100 → 100"},
             {100.0, "河岸治理 · 固定\n生态已达上限"},
     };
+    open_research();
     for (const auto& [ecology, caption] : cases) {
-        game.model.ecology_value = ecology;
-        game._refresh_research_cleanup_caption(cleanup);
-        EXPECT_EQ(cleanup->get_text(), caption);
+        SCOPED_TRACE(ecology);
+        h.change_model([ecology = ecology](RiverGameModel& m) { m.ecology_value = ecology; });
+        h.flush_frame();
+        EXPECT_EQ(game.cleanup_button->get_text(), caption);
+        EXPECT_EQ(comparison_of(game.cleanup_button), nullptr);
     }
-    EXPECT_EQ(comparison_of(cleanup), nullptr);
 }
 
-TEST_F(ResearchComparisons, AProjectRowNamesItsNextLevelAndEndsItsTooltipWithTheRowsHint) {
-    engine::Button* row = make_row("当前：尚未生效\n生态要求：30");
-    game._refresh_research_project_comparison(row, RiverGameModel::PROJECT_REED_BUFFER);
+struct ProjectRowCase {
+    const char* name;
+    std::string_view watershed;
+    std::string_view project;
+    int level;
+    // The label's text in full.
+    std::string_view text;
+};
+
+class ResearchProjectRow : public ResearchComparisons, public ::testing::WithParamInterface<ProjectRowCase> {};
+
+// The real rows of the researcher's panel, as the HUD refresh hands them over: the name, one line per part
+// of the next level's effect, or the finished project with its effect; the tooltip ends with the row's hint.
+TEST_P(ResearchProjectRow, NamesItsNextLevelOnTheRowItself) {
+    const ProjectRowCase& c = GetParam();
+    open_research([&](RiverGameModel& m) {
+        m.test_unlock_all_watersheds = true;
+        if (m.current_watershed_id != c.watershed) m.switch_watershed(c.watershed);
+        m.ecology_project_levels[std::string(c.project)] = c.level;
+        m.coins = 50'000;
+    });
+    engine::Button* row = row_of(c.project);
+    ASSERT_NE(row, nullptr);
+    ASSERT_TRUE(row->is_visible_in_tree());
     engine::Label* label = comparison_of(row);
     ASSERT_NE(label, nullptr);
-    const std::string after = game.model.ecology_project_effect_text(RiverGameModel::PROJECT_REED_BUFFER, 1);
-    EXPECT_EQ(label->get_text(), "芦苇缓冲带\n漂流物 无加成 → " + std::string(after.substr(after.find(' ') + 1)));
-    EXPECT_EQ(label->get_tooltip_text(), "当前：尚未生效\n升级后：" + after + "\n当前：尚未生效\n生态要求：30");
+    EXPECT_EQ(label->get_text(), c.text);
+    EXPECT_EQ(row->get_text(), "");
     EXPECT_EQ(label->get_theme_font_size(), RiverGame::RESEARCH_COMPARISON_FONT_SIZE);
     EXPECT_DOUBLE_EQ(label->get_offset(engine::Side::Left), RiverGame::RESEARCH_COMPARISON_LEFT_INSET);
-    EXPECT_EQ(row->get_text(), "");
+    EXPECT_DOUBLE_EQ(label->get_offset(engine::Side::Right), -RiverGame::COMPARISON_RIGHT_INSET);
+    EXPECT_EQ(label->get_mouse_filter(), engine::MouseFilter::Ignore);
 
-    game.model.ecology_project_levels[std::string(RiverGameModel::PROJECT_REED_BUFFER)] = 3;
-    game._refresh_research_project_comparison(row, RiverGameModel::PROJECT_REED_BUFFER);
-    ASSERT_LE(game.model.ecology_project_cost(RiverGameModel::PROJECT_REED_BUFFER), 0);
-    EXPECT_EQ(label->get_text(),
-              "芦苇缓冲带 · 已完成\n" + game.model.ecology_project_effect_text(RiverGameModel::PROJECT_REED_BUFFER));
+    const std::string before = game.model.ecology_project_effect_text(c.project);
+    const std::string after = game.model.ecology_project_effect_text(c.project, c.level + 1);
+    const std::string hint = fmt::format("当前：{}\n生态要求：{}", before,
+                                         game.model.ecology_project_definition(c.project).ecology_required);
+    EXPECT_EQ(row->get_tooltip_text(), hint);
+    EXPECT_EQ(label->get_tooltip_text(), "当前：" + before + "\n升级后：" + after + "\n" + hint);
 }
 
-TEST_F(ResearchComparisons, TheStoneAnchorShowsBothPartsAtLevelZero) {
-    h.change_model([](RiverGameModel& m) {
-        m.test_unlock_all_watersheds = true;
-        m.switch_watershed(RiverGameModel::WATERSHED_STONE_GORGE);
+INSTANTIATE_TEST_SUITE_P(
+        Projects, ResearchProjectRow,
+        ::testing::Values(
+                ProjectRowCase{"ReedBufferUnbuilt", "valley_stream", RiverGameModel::PROJECT_REED_BUFFER, 0,
+                               "芦苇缓冲带\n漂流物 无加成 → -6%"},
+                ProjectRowCase{"SpawningBedSecondLevel", "valley_stream", RiverGameModel::PROJECT_SPAWNING_BED, 1,
+                               "砾石产卵床\n鱼群生成 +8% → +16%"},
+                ProjectRowCase{"FishPassFinished", "valley_stream", RiverGameModel::PROJECT_FISH_PASS, 3,
+                               "小型鱼道 · 已完成\n高级鱼权重 +24%/阶"},
+                ProjectRowCase{"ForestShelterUnbuilt", "forest_bend", RiverGameModel::PROJECT_FOREST_SHELTER, 0,
+                               "林荫聚鱼\n聚鱼区持续 无加成 → +6秒"},
+                ProjectRowCase{"SnowLookoutFirstLevel", "snow_source", RiverGameModel::PROJECT_REED_BUFFER, 1,
+                               "冰下探鱼\n提前 2秒显示迁徙路线 → 4秒显示迁徙路线"},
+                // Two parts: the second line has no word of its own at level 0.
+                ProjectRowCase{"StoneAnchorUnbuilt", "stone_gorge", RiverGameModel::PROJECT_STONE_ANCHOR, 0,
+                               "石锚导流桩\n鱼速 无加成 → -4%\n无加成 → +10%"},
+                ProjectRowCase{"StoneAnchorSecondLevel", "stone_gorge", RiverGameModel::PROJECT_STONE_ANCHOR, 1,
+                               "石锚导流桩\n鱼速 -4% → -8%\n后台收益 +10% → +20%"}),
+        [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(ResearchComparisons, EveryShownRowOfEveryWatershedGetsItsComparisonAndHiddenOnesNone) {
+    for (const WatershedDefinition& watershed : RiverGameModel::WATERSHED_CATALOG) {
+        SCOPED_TRACE(watershed.id);
+        open_research([&](RiverGameModel& m) {
+            m.test_unlock_all_watersheds = true;
+            if (m.current_watershed_id != watershed.id) m.switch_watershed(watershed.id);
+        });
+        int shown = 0;
+        for (const RiverGame::EcologyProjectRow& row : game.ecology_project_buttons) {
+            engine::Label* label = comparison_of(row.button);
+            if (!row.button->is_visible()) continue;
+            ++shown;
+            ASSERT_NE(label, nullptr) << row.project_id;
+            EXPECT_TRUE(label->get_text().starts_with(std::string(game.model.ecology_project_definition(row.project_id).name) +
+                                                      "\n"))
+                    << label->get_text();
+            EXPECT_NE(label->get_text().find(" → "), std::string::npos) << label->get_text();
+            EXPECT_EQ(row.button->get_text(), "");
+        }
+        EXPECT_EQ(shown, watershed.id == "stone_gorge" ? 4 : 3);
+    }
+}
+
+TEST_F(ResearchComparisons, WithThePanelClosedTheRowsAreLeftAlone) {
+    h.step();
+    ASSERT_FALSE(game.ecology_project_panel->is_visible());
+    const std::string cleanup = game.cleanup_button->get_text();
+    h.change_model([](RiverGameModel& m) { m.ecology_value = 60.0; });
+    h.flush_frame();
+    EXPECT_EQ(game.cleanup_button->get_text(), cleanup);
+    for (const RiverGame::EcologyProjectRow& row : game.ecology_project_buttons) {
+        EXPECT_EQ(comparison_of(row.button), nullptr) << row.project_id;
+    }
+}
+
+TEST_F(ResearchComparisons, ABuildThroughTheBadgeMovesTheRowToItsNextLevel) {
+    open_research([](RiverGameModel& m) {
+        m.coins = 50'000;
+        m.ecology_value = 60.0;
     });
-    engine::Button* row = make_row();
-    game._refresh_research_project_comparison(row, RiverGameModel::PROJECT_STONE_ANCHOR);
-    const std::vector<std::string> lines = engine::split(comparison_of(row)->get_text(), "\n");
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], game.model.ecology_project_definition(RiverGameModel::PROJECT_STONE_ANCHOR).name);
-    EXPECT_TRUE(lines[1].starts_with("鱼速 无加成 → ")) << lines[1];
-    EXPECT_TRUE(lines[2].starts_with("无加成 → ")) << lines[2];
+    engine::Button* row = row_of(RiverGameModel::PROJECT_REED_BUFFER);
+    ASSERT_EQ(comparison_of(row)->get_text(), "芦苇缓冲带\n漂流物 无加成 → -6%");
+    game._on_research_price_button_pressed(row);
+    h.flush_frame();
+    ASSERT_EQ(game.model.ecology_project_level(RiverGameModel::PROJECT_REED_BUFFER), 1);
+    const std::string after = game.model.ecology_project_effect_text(RiverGameModel::PROJECT_REED_BUFFER, 2);
+    EXPECT_EQ(comparison_of(row)->get_text(), "芦苇缓冲带\n漂流物 -6% → " + after.substr(after.find(' ') + 1));
 }
 
 // ---- The milestone guide's button ----------------------------------------------------------------------
@@ -373,8 +455,25 @@ TEST_P(GuidanceAction, CarriesOutTheRecommendationOfTheMomentOfThePress) {
     h.step();
     ASSERT_EQ(game.player_guidance.goal(game.model).action, c.action);
     game.milestone_panel->show();
-    game._on_guidance_action_pressed();
+    // The guide's own button, as a click on it would.
+    game.milestone_action_button->emit_pressed();
     c.check(game);
+}
+
+TEST(GuidanceAction, TheButtonAsksTheGuidanceAgainAtThePress) {
+    RiverGameHarness h;
+    TestRiverGame& game = h.game();
+    h.step();
+    game.milestone_panel->show();
+    h.flush_frame();
+    ASSERT_EQ(game.milestone_action_button->get_text(), "返回河面捕鱼");
+    ASSERT_TRUE(game.milestone_action_button->is_visible());
+    // The first catch completes the first milestone; the guide has not been written since.
+    game._on_fish_caught(12, false, {500.0, 400.0}, RiverFish::SOURCE_HAND_NET, "鲤鱼");
+    ASSERT_EQ(game.milestone_action_button->get_text(), "返回河面捕鱼");
+    game.milestone_action_button->emit_pressed();
+    EXPECT_EQ(game.model.milestone_index, 1) << "the press claims what is now complete";
+    EXPECT_TRUE(game.milestone_panel->is_visible());
 }
 
 INSTANTIATE_TEST_SUITE_P(
