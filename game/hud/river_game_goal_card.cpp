@@ -90,7 +90,7 @@ void RiverGame::_refresh_milestone_hud() {
         task_progress_label->set_text(hud_text_scratch);
     }
 
-    const PlayerGuidance guidance;
+    const PlayerGuidance& guidance = player_guidance;
     if (milestone_detail_label) {
         const GuidanceGoalRecord goal = guidance.goal(model);
         milestone_detail_label->set_text(goal.detail);
@@ -180,9 +180,8 @@ void RiverGame::_create_milestone_panel(engine::CanvasLayer* canvas) {
     milestone_claim_button = add_guide_button(*column, "ClaimButton", "", 38.0);
     milestone_claim_button->pressed.connect(lifetime(), [this] { _on_milestone_claim_button_pressed(); });
     milestone_action_button = add_guide_button(*column, "ActionButton", "", 38.0);
-    // The guidance's own destinations come with the upgrade comparisons; until then the step leads back to
-    // the river, as any action the guide does not know does.
-    milestone_action_button->pressed.connect(lifetime(), [this] { _on_close_milestone_panel_pressed(); });
+    // The guidance's next step: claim, the map, the researcher, a facility, or back to the river.
+    milestone_action_button->pressed.connect(lifetime(), [this] { _on_guidance_action_pressed(); });
     add_guide_button(*column, "BackButton", "返回河面（Esc）", 32.0)->pressed.connect(lifetime(), [this] {
         _on_close_milestone_panel_pressed();
     });

@@ -1182,6 +1182,14 @@ public:
     void _write_status_text(std::string_view text);
 
     // The watershed map.
+    // A node's state: the current watershed's node is never pressed; another is pressed only when it is
+    // open, unlocked and built both; the style key is 2 for the current one plus 1 when it is open.
+    struct WatershedMapNodeState {
+        bool enabled = false;
+        int style_key = 0;
+    };
+    static WatershedMapNodeState _watershed_map_node_state(bool current, bool unlocked, bool implemented);
+    WatershedMapNodeState _watershed_map_node_state(std::string_view watershed_id) const;
     void _apply_watershed_map_node_style(WatershedMapNode& node, std::string_view watershed_id);
     WatershedMapNode* _watershed_map_node(std::string_view watershed_id);
 
