@@ -1126,6 +1126,8 @@ public:
     static constexpr double EVENT_BANNER_WIDTH = 230.0;
     // The banner's lower edge stays this far above the bottom of the screen, clear of the bottom buttons.
     static constexpr double EVENT_BANNER_BOTTOM_GAP = 110.0;
+    // The room left under the banner's open description.
+    static constexpr double EVENT_DETAIL_GAP = 6.0;
     // A travelled-to river opens on this stretch of water.
     static constexpr double WATERSHED_ARRIVAL_CAMERA_PROGRESS = 0.46;
     // The first fish of a new watershed arrive this much sooner than a full spawn interval.
@@ -1195,6 +1197,8 @@ public:
 
     bool event_details_expanded = false;
     std::string event_presented_id;
+    // A little room under the open description, so that its last line stays clear of the banner's edge.
+    engine::Control* event_detail_gap = nullptr;
     EventHudKey _event_hud_key;
 
     engine::Label* milestone_detail_label = nullptr;

@@ -233,8 +233,10 @@ TEST(EventBanner, DetailsFoldOpenAndANewEventStartsFolded) {
     EXPECT_TRUE(engine::ends_with(game.event_summary_button->get_text(), "  收起"));
     EXPECT_TRUE(game.event_detail_label->is_visible());
     h.flush_frame();
-    // It grows upwards: the lower edge stays put.
+    // It grows upwards: the lower edge stays put, and the description's last line keeps clear of it.
     EXPECT_GT(game.event_banner->get_size().y, folded_height);
+    EXPECT_LE(game.event_detail_label->get_global_rect().end().y,
+              game.event_banner->get_global_rect().end().y - RiverGame::EVENT_DETAIL_GAP);
     EXPECT_NEAR(game.event_banner->get_rect().end().y, 720.0 - RiverGame::EVENT_BANNER_BOTTOM_GAP, 0.5);
     game._toggle_event_details();
     EXPECT_TRUE(engine::ends_with(game.event_summary_button->get_text(), "  ⌄"));

@@ -43,6 +43,8 @@ void win_the_valley_boss(RiverGameHarness& h) {
     RiverGame& game = h.game();
     h.change_model([](RiverGameModel& m) {
         develop_valley(m);
+        // No automatic cast: a first catch meanwhile would lay its discovery card over the result.
+        m.auto_hand_net_level = 0;
         m.watershed_caught = 128'406;
         finish_milestones(m, false);
     });
