@@ -255,6 +255,18 @@ TEST(EventBanner, DetailsFoldOpenAndANewEventStartsFolded) {
     EXPECT_EQ(game.event_presented_id, RiverGameModel::EVENT_VALLEY_CLEAR_CURRENT);
 }
 
+TEST(EventBanner, TheEndOfAnEventHidesTheBannerAndIsWrittenDown) {
+    RiverGameHarness h(quiet_river());
+    TestRiverGame& game = h.game();
+    ASSERT_TRUE(game.model.start_event(RiverGameModel::EVENT_FISH_SURGE, 0.3));
+    game.last_event_id = std::string(RiverGameModel::EVENT_FISH_SURGE);
+    h.step(0.1);
+    EXPECT_TRUE(game.event_banner->is_visible());
+    ASSERT_TRUE(h.step_until([&] { return game.model.current_event == RiverGameModel::EVENT_NONE; }, 10, 0.1));
+    EXPECT_FALSE(game.event_banner->is_visible());
+    EXPECT_EQ(game.message_label->get_text(), "河流事件已结束，水面恢复正常节奏。");
+}
+
 TEST(EventBanner, StartPlaysTheNoticeAndTheHiddenEventButtonTellsTheState) {
     RiverGameHarness h(quiet_river());
     TestRiverGame& game = h.game();
