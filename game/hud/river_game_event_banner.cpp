@@ -99,11 +99,13 @@ void RiverGame::_refresh_event_hud() {
         event_summary_button->set_text(hud_text_scratch);
         event_detail_label->set_text(model.event_description());
         event_detail_label->set_visible(event_details_expanded);
+        if (event_detail_gap) event_detail_gap->set_visible(event_details_expanded);
         _place_event_banner();
     } else {
         event_presented_id.clear();
         event_details_expanded = false;
         event_detail_label->hide();
+        if (event_detail_gap) event_detail_gap->hide();
     }
 
     // The old header's event button is never shown, but it still tells the truth.

@@ -90,7 +90,7 @@ void RiverGame::_refresh_milestone_hud() {
         task_progress_label->set_text(hud_text_scratch);
     }
 
-    const PlayerGuidance guidance;
+    const PlayerGuidance& guidance = player_guidance;
     if (milestone_detail_label) {
         const GuidanceGoalRecord goal = guidance.goal(model);
         milestone_detail_label->set_text(goal.detail);

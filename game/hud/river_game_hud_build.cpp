@@ -343,6 +343,10 @@ void RiverGame::_create_event_banner(engine::CanvasLayer* canvas) {
     event_detail_label->set_custom_minimum_size({210.0, 0.0});
     event_detail_label->set_autowrap(true);
     event_detail_label->hide();
+    event_detail_gap = named(column->make_child<engine::Control>(), "EventDetailGap");
+    event_detail_gap->set_custom_minimum_size({0.0, EVENT_DETAIL_GAP});
+    event_detail_gap->set_mouse_filter(engine::MouseFilter::Ignore);
+    event_detail_gap->hide();
     // The details fold open upwards: the lower edge stays 110 px above the bottom, above the bottom buttons.
     banner->resized.connect(lifetime(), [this] {
         event_banner->set_position({16.0, _ui_viewport_size().y - 110.0 - event_banner->get_size().y});

@@ -18,7 +18,6 @@
 #include "engine/ui/margin_container.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/panel_container.h"
-#include "engine/ui/style_box_empty.h"
 #include "engine/ui/style_box_flat.h"
 #include "engine/ui/texture_rect.h"
 #include "game/hud/hud_number_format.h"
@@ -32,6 +31,8 @@ namespace {
 constexpr engine::Color TEXT_DARK = RiverUIStyle::TEXT_DARK;
 constexpr engine::Color TEXT_MUTED = RiverUIStyle::TEXT_MUTED;
 constexpr engine::Color COMPACT_DISABLED_TEXT = engine::Color::from_rgba8(0xae, 0xb8, 0xb2);
+// The fishing-order card sits inside the accountant's page, so its frame keeps a tighter inner edge.
+constexpr double ORDER_CARD_MARGIN = 8.0;
 constexpr std::string_view CLOSE_TEXT_PREFIX = "关闭";
 
 bool has_price_badge(const engine::Node* button) {
@@ -185,9 +186,9 @@ void RiverGame::_create_statistics_panel(engine::CanvasLayer* canvas) {
 
     auto* order_card = column->make_child<engine::PanelContainer>("FishingOrderCard");
     order_card->set_h_size_flags(engine::SIZE_EXPAND_FILL);
-    // The card's frame comes with the interface style; until then it keeps only its inner margins.
-    auto card_style = std::make_shared<engine::StyleBoxEmpty>();
-    card_style->set_content_margin_all(8.0);
+    // The parchment card of the interface style, with a narrower edge than a free-standing card.
+    auto card_style = RiverUIStyle::panel_style("card");
+    card_style->set_content_margin_all(ORDER_CARD_MARGIN);
     order_card->add_theme_stylebox_override(engine::ThemeStyle::Panel, card_style);
     auto* card_margins = order_card->make_child<engine::MarginContainer>("Margins");
     card_margins->set_margins(12, 9, 12, 9);

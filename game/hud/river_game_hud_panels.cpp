@@ -16,6 +16,7 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel.h"
 #include "engine/ui/progress_bar.h"
+#include "game/hud/journey_result.h"
 #include "game/scene/river_game.h"
 
 namespace {
@@ -45,6 +46,15 @@ void RiverGame::_create_placement_feedback(engine::CanvasLayer* canvas) {
     activity_note_label = make_status_line(*canvas, "ActivityNoteLabel", {20.0, 44.0});
     activity_note_label->hide();
     _create_placement_hint(canvas);
+
+    // The result card of a beaten watershed waits hidden above the HUD; its map button opens the map the
+    // way the bottom map button does.
+    if (!journey_result) {
+        auto* card = canvas->make_child<JourneyResult>();
+        card->hide();
+        card->map_requested.connect(lifetime(), [this] { _on_watershed_button_pressed(); });
+        journey_result = card;
+    }
 }
 
 // ---- Handlers ------------------------------------------------------------------------------------------

@@ -97,6 +97,7 @@ void RiverGame::_on_close_fish_guide_panel_pressed() {
         _refresh_start_menu_snapshot(menu_opened_from_game);
         start_menu->show_menu(menu_opened_from_game);
     }
+    _write_status_text("已关闭鱼类图鉴。");
     queue_redraw();
 }
 

@@ -326,8 +326,7 @@ void RiverGame::_refresh_watershed_map() {
         node.income_label->add_theme_color_override(engine::ThemeColor::FontOutlineColor, INCOME_OUTLINE);
         node.income_label->add_theme_constant_override(engine::ThemeConstant::OutlineSize, INCOME_OUTLINE_SIZE);
 
-        const bool open = model.watershed_is_unlocked(id) && RiverGameModel::watershed_is_implemented(id);
-        node.button->set_disabled(current || !open);
+        node.button->set_disabled(!_watershed_map_node_state(id).enabled);
         _apply_watershed_map_node_style(node, id);
     }
     if (watershed_map_canvas) watershed_map_canvas->queue_redraw();
@@ -346,16 +345,26 @@ void RiverGame::_refresh_watershed_map_detail(std::string_view watershed_id) {
     set_label_look(watershed_detail_label, DETAIL_FONT_SIZE, RiverUIStyle::TEXT_DARK);
 }
 
+RiverGame::WatershedMapNodeState RiverGame::_watershed_map_node_state(bool current, bool unlocked,
+                                                                     bool implemented) {
+    const bool open = unlocked && implemented;
+    return {!current && open, (current ? 2 : 0) + (open ? 1 : 0)};
+}
+
+RiverGame::WatershedMapNodeState RiverGame::_watershed_map_node_state(std::string_view watershed_id) const {
+    return _watershed_map_node_state(watershed_id == model.current_watershed_id,
+                                     model.watershed_is_unlocked(watershed_id),
+                                     RiverGameModel::watershed_is_implemented(watershed_id));
+}
+
 void RiverGame::_apply_watershed_map_node_style(WatershedMapNode& node, std::string_view watershed_id) {
     if (!node.button) return;
-    const bool current = watershed_id == model.current_watershed_id;
-    const bool open =
-            model.watershed_is_unlocked(watershed_id) && RiverGameModel::watershed_is_implemented(watershed_id);
-    const int key = (current ? 2 : 0) + (open ? 1 : 0);
+    const int key = _watershed_map_node_state(watershed_id).style_key;
     // Boxes are rebuilt only when the node's state changes.
     if (key == node.watershed_style_key) return;
     node.watershed_style_key = key;
-    const NodeLook& look = current ? CURRENT_LOOK : open ? OPEN_LOOK : LOCKED_LOOK;
+    const bool current = key >= 2;
+    const NodeLook& look = current ? CURRENT_LOOK : key == 1 ? OPEN_LOOK : LOCKED_LOOK;
     const auto flat = node_box(look.fill, look.border, current ? 3 : 2, NODE_SHADOW, 5);
     for (engine::ThemeStyle slot : {engine::ThemeStyle::Normal, engine::ThemeStyle::Disabled,
                                     engine::ThemeStyle::Pressed, engine::ThemeStyle::Focus}) {

@@ -1126,6 +1126,8 @@ public:
     static constexpr double EVENT_BANNER_WIDTH = 230.0;
     // The banner's lower edge stays this far above the bottom of the screen, clear of the bottom buttons.
     static constexpr double EVENT_BANNER_BOTTOM_GAP = 110.0;
+    // The room left under the banner's open description.
+    static constexpr double EVENT_DETAIL_GAP = 6.0;
     // A travelled-to river opens on this stretch of water.
     static constexpr double WATERSHED_ARRIVAL_CAMERA_PROGRESS = 0.46;
     // The first fish of a new watershed arrive this much sooner than a full spawn interval.
@@ -1182,11 +1184,21 @@ public:
     void _write_status_text(std::string_view text);
 
     // The watershed map.
+    // A node's state: the current watershed's node is never pressed; another is pressed only when it is
+    // open, unlocked and built both; the style key is 2 for the current one plus 1 when it is open.
+    struct WatershedMapNodeState {
+        bool enabled = false;
+        int style_key = 0;
+    };
+    static WatershedMapNodeState _watershed_map_node_state(bool current, bool unlocked, bool implemented);
+    WatershedMapNodeState _watershed_map_node_state(std::string_view watershed_id) const;
     void _apply_watershed_map_node_style(WatershedMapNode& node, std::string_view watershed_id);
     WatershedMapNode* _watershed_map_node(std::string_view watershed_id);
 
     bool event_details_expanded = false;
     std::string event_presented_id;
+    // A little room under the open description, so that its last line stays clear of the banner's edge.
+    engine::Control* event_detail_gap = nullptr;
     EventHudKey _event_hud_key;
 
     engine::Label* milestone_detail_label = nullptr;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "engine/scene/canvas_layer.h"
 #include "engine/scene/scene_tree.h"
 #include "game/hud/journey_result.h"
 #include "game/scene/river_boss.h"
@@ -13,8 +12,6 @@
 
 namespace {
 
-// The result card sits above the HUD's panels, on a layer of its own when the HUD has none.
-constexpr int JOURNEY_RESULT_LAYER = 2;
 // The arena keeps the boss's body this far inside the banks.
 constexpr double ARENA_BANK_CLEARANCE = 12.0;
 constexpr double ARENA_MIN_HALF_WIDTH = 18.0;
@@ -114,24 +111,6 @@ void RiverGame::_add_water_splash(engine::Vector2 position) {
 }
 
 JourneyResult* RiverGame::_journey_result_card() {
-    if (journey_result) return dynamic_cast<JourneyResult*>(journey_result);
-    // The HUD makes the card with its placement feedback; until it does, the card is made here on first use.
-    engine::Node* parent = hud_canvas;
-    if (!parent) {
-        auto layer = std::make_unique<engine::CanvasLayer>("JourneyResultLayer");
-        layer->set_layer(JOURNEY_RESULT_LAYER);
-        parent = add_child(std::move(layer));
-    }
-    auto* card = parent->make_child<JourneyResult>();
-    card->hide();
-    // The watershed map's own opener comes with the HUD; until then the card's map button opens the map panel.
-    card->map_requested.connect(lifetime(), [this] {
-        if (!watershed_panel) return;
-        _close_all_gameplay_panels();
-        watershed_panel->show();
-        facility_focus.clear();
-        _refresh_hud();
-    });
-    journey_result = card;
-    return card;
+    // Made with the HUD; a scene without its HUD has no card to show.
+    return journey_result ? journey_result->as<JourneyResult>() : nullptr;
 }

@@ -203,6 +203,9 @@ void RiverGame::process(double delta) {
     model.advance_event(delta);
     if (model.current_event != event_before) {
         event_visual_pulse = 0.0;
+        if (model.current_event == RiverGameModel::EVENT_NONE) {
+            _write_status_text("河流事件已结束，水面恢复正常节奏。");
+        }
     } else if (model.current_event != RiverGameModel::EVENT_NONE) {
         event_visual_pulse += delta;
     }

@@ -92,15 +92,18 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PanelsShot,
                          [](const auto& param_info) { return shot_name(param_info.param); });
 
 TEST(DiscoveryShot, ACardAtTheHoldAndInMidFlight) {
-    RiverGameHarness h;
+    // No character introduces itself meanwhile: the card is seen over the river alone.
+    HarnessOptions options;
+    options.arrival_sequences = false;
+    RiverGameHarness h(options);
     TestRiverGame& game = h.game();
     h.step_frames(10);
     game._queue_fish_discovery_animation(RiverGameModel::FISH_CATALOG[2].id);
     h.step_frames(60, 0.01);
     ASSERT_TRUE(game.fish_discovery_overlay->is_visible());
     ASSERT_TRUE(h.app().render_png(output_path("discovery_card_hold.png").string()));
-    // A third of the way into the flight.
-    h.step_frames(129, 0.01);
+    // Halfway through the flight.
+    h.step_frames(150, 0.01);
     ASSERT_TRUE(game.fish_discovery_active);
     ASSERT_TRUE(h.app().render_png(output_path("discovery_card_flight.png").string()));
 }

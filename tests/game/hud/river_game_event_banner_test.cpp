@@ -233,8 +233,10 @@ TEST(EventBanner, DetailsFoldOpenAndANewEventStartsFolded) {
     EXPECT_TRUE(engine::ends_with(game.event_summary_button->get_text(), "  收起"));
     EXPECT_TRUE(game.event_detail_label->is_visible());
     h.flush_frame();
-    // It grows upwards: the lower edge stays put.
+    // It grows upwards: the lower edge stays put, and the description's last line keeps clear of it.
     EXPECT_GT(game.event_banner->get_size().y, folded_height);
+    EXPECT_LE(game.event_detail_label->get_global_rect().end().y,
+              game.event_banner->get_global_rect().end().y - RiverGame::EVENT_DETAIL_GAP);
     EXPECT_NEAR(game.event_banner->get_rect().end().y, 720.0 - RiverGame::EVENT_BANNER_BOTTOM_GAP, 0.5);
     game._toggle_event_details();
     EXPECT_TRUE(engine::ends_with(game.event_summary_button->get_text(), "  ⌄"));
@@ -251,6 +253,18 @@ TEST(EventBanner, DetailsFoldOpenAndANewEventStartsFolded) {
     EXPECT_FALSE(game.event_details_expanded);
     EXPECT_FALSE(game.event_detail_label->is_visible());
     EXPECT_EQ(game.event_presented_id, RiverGameModel::EVENT_VALLEY_CLEAR_CURRENT);
+}
+
+TEST(EventBanner, TheEndOfAnEventHidesTheBannerAndIsWrittenDown) {
+    RiverGameHarness h(quiet_river());
+    TestRiverGame& game = h.game();
+    ASSERT_TRUE(game.model.start_event(RiverGameModel::EVENT_FISH_SURGE, 0.3));
+    game.last_event_id = std::string(RiverGameModel::EVENT_FISH_SURGE);
+    h.step(0.1);
+    EXPECT_TRUE(game.event_banner->is_visible());
+    ASSERT_TRUE(h.step_until([&] { return game.model.current_event == RiverGameModel::EVENT_NONE; }, 10, 0.1));
+    EXPECT_FALSE(game.event_banner->is_visible());
+    EXPECT_EQ(game.message_label->get_text(), "河流事件已结束，水面恢复正常节奏。");
 }
 
 TEST(EventBanner, StartPlaysTheNoticeAndTheHiddenEventButtonTellsTheState) {

@@ -161,6 +161,7 @@ TEST(FishGuide, OpensFromTheMenuFilledAndReturnsToIt) {
     EXPECT_FALSE(game.fish_guide_panel->is_visible());
     EXPECT_TRUE(game.start_menu->is_visible());
     EXPECT_FALSE(game.gameplay_active);
+    EXPECT_EQ(game.message_label->get_text(), "已关闭鱼类图鉴。");
 }
 
 // The toolkit picks controls in drawing order: the guide at 180 lies over the discovery card's layer at 170,

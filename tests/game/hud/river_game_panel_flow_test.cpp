@@ -11,9 +11,13 @@
 #include <vector>
 
 #include "engine/scene/camera_2d.h"
+#include "engine/scene/canvas_layer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
+#include "engine/ui/style_box_flat.h"
+#include "game/hud/journey_result.h"
+#include "game/hud/river_ui_style.h"
 #include "game/scene/river_debris.h"
 #include "game/scene/river_fish.h"
 #include "river_game_panels_fixture.h"
@@ -109,6 +113,33 @@ TEST(PanelFlow, TheMapButtonAndTheResultCardsMapButtonOpenTheMap) {
     EXPECT_EQ(visible_panels(game), std::vector<std::string>{"WatershedPanel"});
     EXPECT_TRUE(game.facility_focus.empty());
     EXPECT_EQ(game.message_label->get_text(), "流域地图：每个关卡仍是一条连续河道，但会拥有不同宽度、流速和经营重点。");
+}
+
+TEST(PanelFlow, TheResultCardIsMadeWithTheHudAndItsMapButtonOpensTheMap) {
+    RiverGameHarness h(quiet_river());
+    TestRiverGame& game = h.game();
+    // Waiting hidden in the HUD layer, above the panels that set no order of their own.
+    auto* card = dynamic_cast<JourneyResult*>(game.journey_result);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->get_parent(), static_cast<engine::Node*>(game.hud_canvas));
+    EXPECT_FALSE(card->is_visible());
+    EXPECT_EQ(card->get_z_index(), JourneyResult::Z_INDEX);
+    EXPECT_EQ(game._journey_result_card(), card);
+
+    game._on_facility_npc_button_pressed("net");
+    card->present(game.model, 1'200);
+    card->explore->emit_pressed();
+    EXPECT_FALSE(card->is_visible());
+    EXPECT_EQ(visible_panels(game), std::vector<std::string>{"WatershedPanel"});
+    EXPECT_TRUE(game.facility_focus.empty());
+    EXPECT_EQ(game.message_label->get_text(), "流域地图：每个关卡仍是一条连续河道，但会拥有不同宽度、流速和经营重点。");
+
+    // "继续经营" only puts the card away.
+    game._on_close_watershed_panel_pressed();
+    card->present(game.model, 1'200);
+    card->continue_button->emit_pressed();
+    EXPECT_FALSE(card->is_visible());
+    EXPECT_TRUE(visible_panels(game).empty());
 }
 
 struct CloserCase {
@@ -239,6 +270,26 @@ TEST(PanelFlow, TheOrderClaimPaysOnlyACompleteOrder) {
     EXPECT_EQ(game.model.fishing_order_index, 1);
     EXPECT_EQ(game.message_label->get_text(),
               name + "已交付，获得 " + std::to_string(reward) + " 金币。账房已经送来下一张订单。");
+}
+
+TEST(PanelFlow, TheOrderCardWearsTheParchmentCardWithANarrowEdge) {
+    RiverGameHarness h(quiet_river());
+    TestRiverGame& game = h.game();
+    auto* card = game.statistics_panel->find_child("FishingOrderCard", true)->as<engine::Control>();
+    ASSERT_NE(card, nullptr);
+    auto* frame = dynamic_cast<engine::StyleBoxFlat*>(card->get_theme_stylebox(engine::ThemeStyle::Panel));
+    ASSERT_NE(frame, nullptr);
+    const auto parchment = RiverUIStyle::panel_style("card");
+    EXPECT_EQ(frame->bg_color, parchment->bg_color);
+    EXPECT_EQ(frame->border_color, parchment->border_color);
+    EXPECT_EQ(frame->get_border_width(engine::Side::Top), 3);
+    EXPECT_EQ(frame->get_corner_radius(engine::Corner::BottomRight), 10);
+    EXPECT_EQ(frame->shadow_size, parchment->shadow_size);
+    for (engine::Side side : {engine::Side::Left, engine::Side::Top, engine::Side::Right, engine::Side::Bottom}) {
+        EXPECT_DOUBLE_EQ(frame->get_content_margin(side), 8.0);
+    }
+    // The factory's own card keeps its wider edge.
+    EXPECT_DOUBLE_EQ(parchment->get_content_margin(engine::Side::Left), 14.0);
 }
 
 // ---- The journey -----------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
-// Renders the event banner with the goal card, the milestone guide and the watershed map into the build tree
-// (test-output/) for people to look at, at both window sizes and every interface scale, and the map with
-// every watershed open. Only coarse facts are checked: what is shown stays on the screen.
+// Renders the event banner with the goal card, the milestone guide, the watershed map (also with every
+// watershed open), the result card after a boss win and the accountant's page with its order card into the
+// build tree (test-output/) for people to look at, at both window sizes and every interface scale. Only
+// coarse facts are checked: what is shown stays on the screen.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/control.h"
+#include "engine/ui/label.h"
+#include "game/scene/river_boss.h"
 #include "river_game_hud_fixture.h"
 #include "river_game_panels_fixture.h"
 
@@ -35,6 +38,25 @@ struct PanelScene {
     std::function<engine::Control*(RiverGame&)> shown;
 };
 
+// Every milestone claimed, the boss swum in and beaten with the hand net, its death played out.
+void win_the_valley_boss(RiverGameHarness& h) {
+    RiverGame& game = h.game();
+    h.change_model([](RiverGameModel& m) {
+        develop_valley(m);
+        // No automatic cast: a first catch meanwhile would lay its discovery card over the result.
+        m.auto_hand_net_level = 0;
+        m.watershed_caught = 128'406;
+        finish_milestones(m, false);
+    });
+    h.step();
+    RiverBoss* boss = game._live_boss();
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(h.step_until([boss] { return !boss->entering; }, 2000));
+    boss->take_hand_net_damage(1e9);
+    ASSERT_TRUE(h.step_until([&game] { return game.current_boss == 0; }, 2000));
+    ASSERT_TRUE(game.model.boss_defeated);
+}
+
 const PanelScene PANEL_SCENES[] = {
         {"goal_event",
          [](RiverGameHarness& h) {
@@ -43,7 +65,10 @@ const PanelScene PANEL_SCENES[] = {
                  m.coins = 4'321;
              });
              ASSERT_TRUE(h.game().model.start_event(RiverGameModel::EVENT_VALLEY_CLEAR_CURRENT, 40.0));
+             // Shown once before the player can open its details, as in play.
+             h.game()._refresh_event_hud();
              h.game()._toggle_event_details();
+             ASSERT_TRUE(h.game().event_detail_label->is_visible());
          },
          [](RiverGame& g) { return g.event_banner; }},
         {"goal_boss",
@@ -71,6 +96,16 @@ const PanelScene PANEL_SCENES[] = {
              h.game()._on_watershed_button_pressed();
          },
          [](RiverGame& g) { return g.watershed_panel; }},
+        {"result_card", win_the_valley_boss, [](RiverGame& g) { return g.journey_result; }},
+        {"statistics_order",
+         [](RiverGameHarness& h) {
+             h.change_model([](RiverGameModel& m) {
+                 develop_valley(m);
+                 m.fishing_order_progress = 1'000'000;
+             });
+             h.game()._on_statistics_npc_button_pressed();
+         },
+         [](RiverGame& g) { return g.statistics_panel; }},
 };
 
 using ShotParam = std::tuple<Screen, const char*, int>;

@@ -131,6 +131,38 @@ INSTANTIATE_TEST_SUITE_P(
                           NodeStyleCase{"Open", RiverGameModel::WATERSHED_SNOW_SOURCE, true, 1, "#d8a36d", 2}),
         [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// Every catalog watershed is built today, so a node that is unlocked but not built is read off the rule
+// itself: such a river stays shut however far the player has come.
+struct NodeStateCase {
+    const char* name;
+    bool current;
+    bool unlocked;
+    bool implemented;
+    bool enabled;
+    int style_key;
+};
+
+class WatershedMapNodeState : public ::testing::TestWithParam<NodeStateCase> {};
+
+TEST_P(WatershedMapNodeState, OnlyAnotherOpenAndBuiltWatershedCanBePressed) {
+    const NodeStateCase& c = GetParam();
+    const RiverGame::WatershedMapNodeState state =
+            RiverGame::_watershed_map_node_state(c.current, c.unlocked, c.implemented);
+    EXPECT_EQ(state.enabled, c.enabled);
+    EXPECT_EQ(state.style_key, c.style_key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        States, WatershedMapNodeState,
+        ::testing::Values(NodeStateCase{"Open", false, true, true, true, 1},
+                          NodeStateCase{"Locked", false, false, true, false, 0},
+                          NodeStateCase{"NotBuilt", false, true, false, false, 0},
+                          NodeStateCase{"LockedAndNotBuilt", false, false, false, false, 0},
+                          NodeStateCase{"Current", true, true, true, false, 3},
+                          // The river the player stands on keeps the current look, open or not.
+                          NodeStateCase{"CurrentNotBuilt", true, true, false, false, 2}),
+        [](const auto& param_info) { return std::string(param_info.param.name); });
+
 TEST(WatershedMap, TheCardFollowsThePointerAndNeverCarriesTheCurrentMark) {
     RiverGameHarness h(quiet_river());
     TestRiverGame& game = h.game();
