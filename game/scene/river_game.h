@@ -178,6 +178,8 @@ public:
     double event_visual_pulse = 0.0;
     double event_cooldown_remaining = EVENT_FIRST_DELAY;
     std::string last_event_id;
+    // The frame's event before the model advanced it; kept so that a long id is not copied afresh each frame.
+    std::string frame_event_before;
     double background_income_elapsed = 0.0;
     double spawn_elapsed = 0.0;
     double hatchery_elapsed = 0.0;

@@ -198,10 +198,10 @@ void RiverGame::process(double delta) {
     _refresh_legacy_panel_positions();
 
     // 19-20. The running river event.
-    const std::string event_before = model.current_event;
+    frame_event_before.assign(model.current_event);
     model.advance_ad_boost(delta);
     model.advance_event(delta);
-    if (model.current_event != event_before) {
+    if (model.current_event != frame_event_before) {
         event_visual_pulse = 0.0;
         if (model.current_event == RiverGameModel::EVENT_NONE) {
             _write_status_text("河流事件已结束，水面恢复正常节奏。");
