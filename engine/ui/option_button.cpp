@@ -186,8 +186,10 @@ void PopupList::draw(Canvas& canvas) {
             if (StyleBox* hover = get_theme_stylebox(ThemeStyle::Hover)) canvas.draw_style_box(*hover, row);
         }
         if (!font) continue;
-        const Color color = owner_.get_theme_color(i == owner_.get_selected() ? ThemeColor::FontPressedColor
-                                                                              : ThemeColor::FontColor);
+        // The list's own colours, when it has them, win over the button's: the two may sit on different
+        // backgrounds.
+        const ThemeColor role = i == owner_.get_selected() ? ThemeColor::FontPressedColor : ThemeColor::FontColor;
+        const Color color = has_theme_color_override(role) ? get_theme_color(role) : owner_.get_theme_color(role);
         const double baseline = std::round(row.position.y + (row_height - font->get_height(font_size)) * 0.5 +
                                            font->get_ascent(font_size));
         canvas.draw_string(*font, {row.position.x + ROW_PADDING, baseline}, owner_.get_item_text(i),

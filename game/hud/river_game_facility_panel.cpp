@@ -254,9 +254,8 @@ void RiverGame::_on_ice_auto_button_pressed() {
 }
 
 void RiverGame::_on_ice_pull_button_pressed() {
-    // The pull-all of the ice holes comes with the ice holes; until then each hole is pulled by itself.
-    for (int index = 0; index < model.ice_hole_count(); ++index) _pull_ice_hole_at(index, false);
-    _refresh_hud();
+    // Every hole at once; the pull refreshes the HUD itself.
+    _pull_ice_holes(false);
 }
 
 void RiverGame::_on_hand_net_button_pressed() {

@@ -77,4 +77,3 @@ void RiverGame::_on_reset_button_pressed() {
     reset_armed_at_msec = std::max<std::int64_t>(now, 1);
     if (message_label) message_label->set_text("再次点击“确认开始新游戏”将清空当前进度。");
 }
-

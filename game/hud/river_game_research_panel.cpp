@@ -279,4 +279,3 @@ void RiverGame::_on_ecology_npc_button_pressed() {
     }
     _refresh_hud();
 }
-

@@ -42,7 +42,7 @@ constexpr std::string_view GEOTHERMAL_INTRO_TEXT =
         "我负责建设地热泉。冷却循环缩短育鱼周期，矿晶提高育成鱼售价；放出的鱼要用手抄网或拦河网收获。";
 // The bubble keeps clear of the top status bar and the bottom buttons.
 constexpr double BUBBLE_EDGE_MARGIN_X = 16.0;
-constexpr double BUBBLE_TOP_MARGIN = 92.0;
+constexpr double BUBBLE_TOP_MARGIN = 70.0;
 constexpr double BUBBLE_BOTTOM_MARGIN = 24.0;
 // The bubble stands this far above the feet, in world pixels, so it clears the figure at any zoom.
 constexpr double BUBBLE_FEET_CLEARANCE = 112.0;

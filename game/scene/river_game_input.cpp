@@ -249,10 +249,13 @@ void RiverGame::_handle_escape() {
         // A pending purchase ends without any charge: nothing was bought yet.
         if (net_placement_active) {
             net_placement_active = false;
+            _write_status_text("已取消放置拦河网，没有扣除金币。");
         } else if (hatchery_placement_active) {
             hatchery_placement_active = false;
+            _write_status_text("已取消放置养殖箱，没有扣除金币。");
         } else {
             ice_hole_placement_active = false;
+            _write_status_text("已取消开凿冰洞，没有扣除金币。");
         }
         _refresh_hud();
         queue_redraw();

@@ -60,7 +60,10 @@ void RiverGame::_register_manual_hand_net_success(engine::Vector2 /*cast_positio
 
 bool RiverGame::_try_auto_hand_net_cast() {
     if (model.auto_hand_net_level <= 0 || _hand_net_throw_active() || !fish_container) return false;
-    // The boss, once it swims, is the automatic net's first target; it comes with the river's boss.
+    // A boss that can be hit is always the automatic net's target.
+    if (const RiverBoss* boss = _live_boss(); boss && !boss->is_dying() && !boss->untargetable) {
+        return _cast_hand_net(boss->get_global_position(), true);
+    }
     int candidates = 0;
     for (int i = 0; i < fish_container->get_child_count(); ++i) {
         if (_fish_in_play(fish_container->get_child(i))) ++candidates;

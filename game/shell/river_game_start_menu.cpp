@@ -84,6 +84,14 @@ engine::OptionButton* add_option_row(engine::Control& page, std::string_view tit
     option->set_text_alignment(engine::HorizontalAlignment::Center);
     option->add_theme_font_size_override(22);
     RiverUIStyle::apply_button(*option);
+    // The list opens on the menu's own paper, not the toolkit's dark default, so the brown item text reads.
+    if (engine::PopupList* list = option->get_popup()) {
+        list->add_theme_stylebox_override(engine::ThemeStyle::Panel, RiverUIStyle::panel_style("card"));
+        list->add_theme_stylebox_override(engine::ThemeStyle::Hover, RiverUIStyle::button_style("hover"));
+        list->add_theme_color_override(engine::ThemeColor::FontColor, RiverUIStyle::TEXT_MUTED);
+        // The current choice stands out in the darker ink.
+        list->add_theme_color_override(engine::ThemeColor::FontPressedColor, RiverUIStyle::TEXT_DARK);
+    }
     for (std::size_t i = 0; i < count; ++i) {
         option->add_item(entries[i].text);
         option->set_item_metadata(static_cast<int>(i), entries[i].value);

@@ -163,6 +163,34 @@ TEST_F(WeatherTest, EveryWeatherHasItsNameFlowAndMarks) {
     }
 }
 
+TEST_F(WeatherTest, TheWeatherStretchesOrShortensTheWaitForTheNextBatchOfFish) {
+    struct Case {
+        const char* weather;
+        double factor;
+    };
+    // Rain brings fish sooner, snowstorms later; the wait changes the moment the weather does.
+    const std::vector<Case> cases = {{"clear", 1.0},        {"wind", 1.0},  {"rain", 0.92},
+                                     {"thunderstorm", 0.82}, {"mist", 0.88}, {"heavy_snow", 1.05},
+                                     {"blizzard", 1.15}};
+    const double interval = game().model.spawn_interval();
+    // Far enough from the clear-weather wait that a tenth of a second tells the factors apart.
+    ASSERT_GT(interval * 0.05, 0.1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weather);
+        game().current_weather = c.weather;
+        game().weather_remaining = 1000.0;
+        game().spawn_elapsed = 0.0;
+        const std::int64_t spawned = game().model.fish_spawned;
+        h.step(interval * c.factor - 0.05);
+        EXPECT_EQ(game().model.fish_spawned, spawned);
+        EXPECT_NEAR(game().spawn_elapsed, interval * c.factor - 0.05, 1e-9);
+        h.step(0.1);
+        EXPECT_EQ(game().model.fish_spawned - spawned, game().model.spawn_batch_size());
+        EXPECT_NEAR(game().spawn_elapsed, 0.05, 1e-9);
+        EXPECT_EQ(game().current_weather, c.weather);
+    }
+}
+
 TEST_F(WeatherTest, ThunderstormsStrikeEveryFewSecondsAndOtherWeatherNever) {
     game().current_weather = "thunderstorm";
     game().lightning_timer = 0.01;

@@ -129,6 +129,39 @@ INSTANTIATE_TEST_SUITE_P(
                           HitCase{"Dying", [](RiverBoss& b) { b.take_hand_net_damage(1e9); }, 0.0, false}),
         [](const auto& param_info) { return std::string(param_info.param.name); });
 
+struct AutoNetCase {
+    const char* name;
+    std::function<void(RiverBoss&)> prepare;
+    bool aims_at_boss;
+};
+
+class BossAutoNet : public BossGlue, public ::testing::WithParamInterface<AutoNetCase> {};
+
+TEST_P(BossAutoNet, TheAutomaticNetAimsAtAHittableBossBeforeAnyFish) {
+    RiverBoss* boss = boss_in_arena();
+    ASSERT_NE(boss, nullptr);
+    GetParam().prepare(*boss);
+    game.model.auto_hand_net_level = 1;
+    const bool cast = game._try_auto_hand_net_cast();
+    if (GetParam().aims_at_boss) {
+        ASSERT_TRUE(cast);
+        ASSERT_EQ(game.hand_net_casts.size(), 1u);
+        EXPECT_TRUE(game.hand_net_casts[0].automatic);
+        EXPECT_EQ(game.hand_net_casts[0].position, boss->get_global_position());
+    } else {
+        for (const HandNetCastRecord& c : game.hand_net_casts) {
+            EXPECT_NE(c.position, boss->get_global_position()) << "a fish, if any, is the target";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boss, BossAutoNet,
+                         ::testing::Values(AutoNetCase{"InTheArena", [](RiverBoss&) {}, true},
+                                           AutoNetCase{"Stealthed", [](RiverBoss& b) { b.untargetable = true; }, false},
+                                           AutoNetCase{"Dying", [](RiverBoss& b) { b.take_hand_net_damage(1e9); },
+                                                       false}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
 TEST_F(BossGlue, ACastJustBeyondTheBosssReachLeavesItAlone) {
     RiverBoss* boss = boss_in_arena();
     ASSERT_NE(boss, nullptr);

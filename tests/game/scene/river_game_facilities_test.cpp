@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "river_facilities_fixture.h"
 
@@ -538,7 +539,11 @@ TEST(IceHoles, PullingEveryHoleSpreadsTheCoinsOverTheHoles) {
     IceRiver h;
     TestRiverGame& game = h.game();
     game.model.ice_hole_stocks = {2, 2};
-    EXPECT_EQ(game._pull_ice_holes(), 4);
+    const std::int64_t catches = game.model.ice_catches;
+    // The panel's hidden pull-all button empties every hole in one pull.
+    ASSERT_NE(game.ice_pull_button, nullptr);
+    game.ice_pull_button->pressed.emit();
+    EXPECT_EQ(game.model.ice_catches, catches + 4);
     EXPECT_EQ(game._ice_stock_total(), 0);
     ASSERT_EQ(game.water_splashes.size(), 4u);
     EXPECT_EQ(game.water_splashes[0].position, game.model.ice_hole_positions[0]);

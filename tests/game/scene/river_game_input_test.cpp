@@ -12,6 +12,7 @@
 #include "engine/scene/viewport.h"
 #include "engine/ui/button.h"
 #include "engine/ui/color_rect.h"
+#include "engine/ui/label.h"
 #include "river_game_harness.h"
 
 namespace scene_test {
@@ -169,16 +170,36 @@ TEST(Arrival, APressOnlyAdvancesItAndMotionIsSwallowed) {
     EXPECT_TRUE(game.hand_net_casts.empty());
 }
 
-TEST(Escape, EndsANetPlacementFreeOfChargeBeforeAnythingElse) {
+struct PendingPlacementCase {
+    const char* name;
+    bool RiverGame::*flag;
+    const char* status;
+};
+
+class EscapeEndsAPurchase : public ::testing::TestWithParam<PendingPlacementCase> {};
+
+TEST_P(EscapeEndsAPurchase, FreeOfChargeBeforeAnythingElseAndSaysSo) {
+    const PendingPlacementCase& c = GetParam();
     QuietRiver h;
     TestRiverGame& game = h.game();
     game.model.coins = 1000;
-    game.net_placement_active = true;
+    game.*c.flag = true;
     h.press_key(engine::Key::Escape);
-    EXPECT_FALSE(game.net_placement_active);
+    EXPECT_FALSE(game.*c.flag);
     EXPECT_EQ(game.model.coins, 1000);
-    EXPECT_TRUE(game.gameplay_active);
+    EXPECT_TRUE(game.gameplay_active) << "the menu stays shut";
+    ASSERT_NE(game.message_label, nullptr);
+    EXPECT_EQ(game.message_label->get_text(), c.status);
 }
+
+INSTANTIATE_TEST_SUITE_P(Escape, EscapeEndsAPurchase,
+                         ::testing::Values(PendingPlacementCase{"Net", &RiverGame::net_placement_active,
+                                                                "已取消放置拦河网，没有扣除金币。"},
+                                           PendingPlacementCase{"Hatchery", &RiverGame::hatchery_placement_active,
+                                                                "已取消放置养殖箱，没有扣除金币。"},
+                                           PendingPlacementCase{"IceHole", &RiverGame::ice_hole_placement_active,
+                                                                "已取消开凿冰洞，没有扣除金币。"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct EarlyStageCase {
     const char* name;
