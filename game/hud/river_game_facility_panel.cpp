@@ -148,7 +148,9 @@ void RiverGame::_refresh_hatchery_status_label() {
 }
 
 void RiverGame::_close_facility_panel_for_placement() {
-    // The rewarded-ad button, hidden here too, comes with the rewarded ads.
+    // The flow ad button would sit over the river where the facility goes; the ad poll keeps it hidden
+    // for as long as the placement lasts.
+    if (rewarded_ad_button) rewarded_ad_button->hide();
     placement_touch_index = -1;
     const engine::SceneTree* tree = get_tree();
     placement_uses_touch = tree && tree->get_services().os.has_touchscreen();

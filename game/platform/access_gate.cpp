@@ -21,6 +21,12 @@
 #include <system_error>
 #include <variant>
 
+#ifndef VELMORA_GATE_DEBUG_PREVIEW
+#define VELMORA_GATE_DEBUG_PREVIEW 0
+#endif
+
+const bool AccessGate::DEBUG_PREVIEW_BUILD = VELMORA_GATE_DEBUG_PREVIEW != 0;
+
 namespace {
 
 using engine::Color;
@@ -275,9 +281,9 @@ void AccessGate::_refresh() {
     privacy_panel_->set_visible(stage_ == AccessStage::Privacy && !native_privacy_);
     health_panel_->set_visible(stage_ == AccessStage::Health);
     login_panel_->set_visible(stage_ == AccessStage::Login);
-    const bool can_log_in = stage_ == AccessStage::Login && !state.busy;
+    const bool can_log_in = stage_ == AccessStage::Login && !state.busy && !closed_for_exit_;
     login_button_->set_disabled(!can_log_in);
-    login_button_->set_visible(!state.busy);
+    login_button_->set_visible(!state.busy && !closed_for_exit_);
     status_->set_text(state.message);
     status_->set_visible(!state.message.empty());
     if (can_log_in) {
@@ -357,7 +363,7 @@ void AccessGate::_finish_health() {
 }
 
 void AccessGate::_login(bool restore) {
-    if (stage_ != AccessStage::Login || !accepted_ || state.busy) return;
+    if (stage_ != AccessStage::Login || !accepted_ || state.busy || closed_for_exit_) return;
     if (!bridge) {
         state.receive(AccessState::CODE_NO_BRIDGE);
         _refresh();
@@ -375,6 +381,7 @@ void AccessGate::_login(bool restore) {
 }
 
 bool AccessGate::poll() {
+    if (closed_for_exit_) return false;
     if (stage_ != AccessStage::Login && stage_ != AccessStage::Complete) return false;
     if (!required_ || !bridge) return state.allowed;
     // Held by value: a listener may sign out or replace the bridge while the codes are handled.
@@ -418,6 +425,20 @@ void AccessGate::sign_out() {
     }
     stage_ = AccessStage::Login;
     if (bridge) bridge->logout();
+    access_changed.emit(false);
+    _refresh();
+}
+
+// -- The end of the run ----------------------------------------------------------------------------
+
+void AccessGate::close_for_exit() {
+    if (closed_for_exit_) return;
+    closed_for_exit_ = true;
+    state.allowed = false;
+    state.busy = false;
+    state.message.clear();
+    // A confirmation left open would offer a sign-out that can no longer happen.
+    if (logout_dialog_ != nullptr) logout_dialog_->hide();
     access_changed.emit(false);
     _refresh();
 }

@@ -54,8 +54,10 @@ public:
     bool pc_platform = false;
     // Empty: the startup preferences in the user folder (the PC edition keeps its own file).
     std::filesystem::path preferences_path;
-    // Development only: a desktop or display-less run then behaves like a phone build.
-    bool debug_preview = false;
+    // Development only: a desktop or display-less run then behaves like a phone build. Fixed when the game
+    // is built (off unless the build asks for it); nothing a player can reach changes it.
+    static const bool DEBUG_PREVIEW_BUILD;
+    bool debug_preview = DEBUG_PREVIEW_BUILD;
     float health_duration = 3.0f;
 
     // ---- Read by the shell, the gameplay scene and the menus -----------------------------------------
@@ -76,6 +78,11 @@ public:
     void request_sign_out();
     // The confirmation's accept: forgets the remembered login and returns to the login screen.
     void sign_out();
+    // The run is ending (the PC store's forced exit, whose dialog says why): play is withdrawn for good,
+    // and the gate's screen comes back bare, without a login still under way or a button that could lead
+    // nowhere. Later codes of the bridge are no longer read.
+    void close_for_exit();
+    bool is_closed_for_exit() const { return closed_for_exit_; }
 
     engine::Signal<bool> access_changed;
 
@@ -119,6 +126,7 @@ private:
     bool accepted_ = false;
     float health_remaining_ = 0.0f;
     bool native_privacy_ = false;
+    bool closed_for_exit_ = false;
     // The bridge is the phone plug-in, with its privacy operations; null for any other bridge.
     TapAccessBridge* android_bridge_ = nullptr;
 

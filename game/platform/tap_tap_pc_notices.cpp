@@ -82,6 +82,9 @@ TapTapPCNotices::TapTapPCNotices() : CanvasLayer("TapTapPCNotices") {
     dialog_->get_label()->add_theme_color_override(engine::ThemeColor::FontColor, RiverUIStyle::TEXT_DARK);
     dialog_->get_label()->add_theme_font_size_override(20);
     dialog_->get_label()->set_custom_minimum_size({480, 0});
+    // A short text sits in the middle of the box and the button at its foot, whatever the text's length.
+    dialog_->get_label()->set_v_size_flags(engine::SIZE_EXPAND_FILL);
+    dialog_->get_label()->set_vertical_alignment(engine::VerticalAlignment::Center);
     RiverUIStyle::apply_button(*dialog_->get_ok_button());
     dialog_->get_ok_button()->set_custom_minimum_size({160, 48});
     // The button and closing the dialog are the same answer.

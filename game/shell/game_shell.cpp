@@ -122,10 +122,8 @@ void GameShell::process(double delta) {
 void GameShell::_run_pc_forced_exit() {
     pc_exiting = true;
     // Every listener reacts as to a lost login: the title hides, the river saves, pauses and shows its menu.
-    if (access_gate) {
-        access_gate->state.allowed = false;
-        access_gate->access_changed.emit(false);
-    }
+    // The gate comes back over everything, no longer saying that a login is under way.
+    if (access_gate) access_gate->close_for_exit();
     // The exit is mandatory, but a failed save is not the end of it: the dialog tries once more as it is
     // dismissed, and says so when that fails too.
     const bool saved = !game_instance || game_instance->_flush_pending_save();

@@ -89,6 +89,11 @@ TEST_F(AccessGateTest, ARunWithoutADisplayPlaysAtOnce) {
     EXPECT_TRUE(rig.frame());
 }
 
+TEST_F(AccessGateTest, TheDebugPreviewComesFromTheBuildAlone) {
+    // A gate made by the game keeps the build's value: only code under test hands another one in.
+    EXPECT_EQ(AccessGate().debug_preview, AccessGate::DEBUG_PREVIEW_BUILD);
+}
+
 TEST_F(AccessGateTest, ADebugPreviewOnTheDesktopBehavesLikeAPhone) {
     GateRig rig(folder.path, gate_test::desktop(), Bridge::None);
     // A second gate in the same kind of tree with the switch set before entry.

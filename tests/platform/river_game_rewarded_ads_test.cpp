@@ -130,6 +130,36 @@ TEST(RiverGameRewardedAds, TheFlowButtonSitsAtTheBottomWithItsVideoMark) {
     EXPECT_DOUBLE_EQ(rect.position.y + rect.size.y, 720.0 - 20.0);
 }
 
+struct PlacementCase {
+    const char* name;
+    const char* focus;
+    void (RiverGame::*start)();
+};
+
+TEST(RiverGameRewardedAds, TheFlowButtonLeavesTheRiverWhileAFacilityIsPlaced) {
+    const PlacementCase cases[] = {
+            {"a new net", "net", &RiverGame::_on_add_net_button_pressed},
+            {"a new hatchery", "inlet", &RiverGame::_on_add_hatchery_button_pressed},
+    };
+    for (const PlacementCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        AdRig rig;
+        rig.game().model.coins = 100000;
+        rig.h.step();
+        engine::Button* button = rig.game().rewarded_ad_button;
+        ASSERT_NE(button, nullptr);
+        rig.open_panel(row.focus);
+        (rig.game().*row.start)();
+        ASSERT_FALSE(rig.game()._placement_kind().empty());
+        EXPECT_FALSE(button->is_visible()) << "hidden as the panel closes, before the next frame";
+        rig.h.step_frames(3);
+        EXPECT_FALSE(button->is_visible()) << "and for as long as the placement lasts";
+        rig.game()._cancel_placement();
+        rig.h.step();
+        EXPECT_TRUE(button->is_visible());
+    }
+}
+
 // -- Refusals --------------------------------------------------------------------------------------
 
 struct RefusalCase {

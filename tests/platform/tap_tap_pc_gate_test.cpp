@@ -1,6 +1,7 @@
 #include "game/platform/access_gate.h"
 #include "game/platform/bridges/simulated_velm_tap_pc.h"
 #include "game/platform/tap_tap_pc_session.h"
+#include "engine/ui/button.h"
 #include "tests/platform/access_gate_test_rig.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,30 @@ TEST(TapTapPCGate, SigningOutEndsTheRun) {
     EXPECT_EQ(pc.session->get_error_message(), TapTapPCSession::SIGNED_OUT_TEXT);
     EXPECT_FALSE(pc.rig.gate->state.allowed);
     EXPECT_FALSE(pc.rig.gate->get_preferences().login_remember);
+}
+
+TEST(TapTapPCGate, AGateClosedForTheExitReadsNoMoreAndOffersNoLogin) {
+    gate_test::TemporaryFolder folder;
+    PcGateRig pc(folder.path, true);
+    pc.rig.gate->_login();
+    ASSERT_TRUE(pc.rig.gate->state.busy);
+    int withdrawn = 0;
+    auto watch = pc.rig.gate->access_changed.connect_scoped([&](bool allowed) { withdrawn += allowed ? 0 : 1; });
+    pc.rig.gate->close_for_exit();
+    pc.rig.gate->close_for_exit();
+    EXPECT_EQ(withdrawn, 1);
+    EXPECT_FALSE(pc.rig.gate->state.busy);
+    EXPECT_EQ(pc.rig.gate->state.message, "");
+    EXPECT_FALSE(pc.rig.gate->get_login_button()->is_visible());
+
+    // The store still lets the player in, but the run is over: the gate no longer listens.
+    pc.frames(4);
+    EXPECT_TRUE(pc.session->is_allowed());
+    EXPECT_FALSE(pc.rig.gate->state.allowed);
+    EXPECT_FALSE(pc.rig.gate->poll());
+    const int authorisations = pc.sdk->calls().authorize;
+    pc.rig.gate->_login();
+    EXPECT_EQ(pc.sdk->calls().authorize, authorisations);
 }
 
 } // namespace

@@ -8,9 +8,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/os_info.h"
 #include "engine/ui/button.h"
+#include "game/platform/ad_consent_dialog.h"
 #include "game/platform/bridges/simulated_tap_ad_bridge.h"
 #include "game/platform/tap_tap_pc_notices.h"
 #include "game/platform/tap_tap_pc_session.h"
@@ -104,6 +106,43 @@ TEST(GameShellEditions, EachEditionBuildsFromItsFlagsIntoTheRiver) {
         const double ambient = game->ambient_time;
         h.step_frames(3);
         EXPECT_GT(game->ambient_time, ambient) << "play runs";
+    }
+}
+
+struct AdSoundCase {
+    const char* name;
+    std::vector<const char*> statuses;
+    int reward_sounds;
+};
+
+TEST(GameShellEditions, APhoneAdHoldsTheSoundAndRingsTheRewardOnlyWhenItPaid) {
+    const AdSoundCase cases[] = {
+            {"watched to the end", {"loading", "showing", "reward", "closed"}, 1},
+            {"closed early", {"loading", "closed"}, 0},
+            {"no advert to show", {"unavailable"}, 0},
+    };
+    for (const AdSoundCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto plugin = std::make_shared<SimulatedTapAdBridge>();
+        ShellHarness h(phone_store(), {}, std::nullopt, [&](GameShell& shell) { shell.ad_plugin = plugin; });
+        phone_login(h);
+        ASSERT_TRUE(h.shell()._start_game(false));
+        h.flush_frame();
+        RiverGame& game = *h.game();
+        game.npc_arrival_queue.clear();
+        h.step();
+        ASSERT_NE(game.rewarded_ad_button, nullptr);
+
+        game.rewarded_ad_button->pressed.emit();
+        EXPECT_TRUE(h.audio()->is_external_ui()) << "held from the tap on";
+        game.ad_consent_dialog->get_accept_button()->pressed.emit();
+        for (const char* status : row.statuses) plugin->answer_last_request(status);
+        h.step();
+        EXPECT_FALSE(game.rewarded_ad_session.is_pending());
+        EXPECT_FALSE(h.audio()->is_external_ui()) << "given back as the request ends";
+        EXPECT_EQ(h.starts_of("reward.wav"), row.reward_sounds);
+        h.step_frames(3);
+        EXPECT_EQ(h.starts_of("reward.wav"), row.reward_sounds) << "once, not on every later frame";
     }
 }
 

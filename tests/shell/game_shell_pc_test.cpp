@@ -182,6 +182,11 @@ TEST(GameShellPc, EveryEndOfTheRunWithdrawsAccessAndShowsTheExitDialogOnce) {
         EXPECT_TRUE(pc.exit_dialog_up());
         EXPECT_EQ(pc.dialog_text(), row.message);
         EXPECT_FALSE(pc.h.gate().state.allowed);
+        EXPECT_FALSE(pc.h.gate().state.busy) << "the gate no longer says that a login is under way";
+        EXPECT_TRUE(pc.h.gate().is_closed_for_exit());
+        EXPECT_TRUE(pc.h.gate().get_root_control()->is_visible());
+        EXPECT_FALSE(pc.h.gate().get_login_button()->is_visible()) << "no way back to the login";
+        EXPECT_FALSE(pc.h.gate().get_status()->is_visible());
         EXPECT_FALSE(pc.session().is_sdk_ready()) << "the session was shut down";
         if (pc.h.shell().title_menu) {
             EXPECT_FALSE(pc.h.shell().title_menu->is_visible());

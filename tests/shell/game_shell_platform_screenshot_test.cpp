@@ -93,6 +93,39 @@ TEST(GameShellPlatformScreenshots, PcStoreGateNoticesAndTheExitDialog) {
     shoot(h, "pc_exit_dialog_save_failed");
 }
 
+TEST(GameShellPlatformScreenshots, PcStoreGateRetryAndAMissingStoreClient) {
+    // A cancelled authorisation: the login screen again, with its line and the button for another try.
+    {
+        auto sdk = std::make_shared<SimulatedVelmTapPC>();
+        ShellHarness h(pc_store(), {}, std::nullopt, [&](GameShell& shell) { shell.pc_store_sdk = sdk; });
+        h.wait(PAST_HEALTH_NOTICE);
+        h.gate()._login();
+        h.step();
+        sdk->push_event({{"type", "auth"}, {"status", 2}});
+        h.step();
+        h.step();
+        EXPECT_EQ(h.shell().pc_session->get_stage(), PcSessionStage::Retry);
+        EXPECT_TRUE(h.gate().get_login_button()->is_visible());
+        EXPECT_FALSE(h.gate().get_login_button()->is_disabled());
+        shoot(h, "pc_login_cancelled");
+    }
+    // Started outside the store client: the login ends the run at once instead of waiting for good.
+    {
+        ShellHarness h(pc_store(), {}, std::nullopt, [&](GameShell& shell) {
+            shell.pc_store_sdk = std::make_shared<SimulatedVelmTapPC>();
+            shell.pc_store_sdk_ready = false;
+        });
+        h.wait(PAST_HEALTH_NOTICE);
+        h.gate()._login();
+        h.step();
+        h.step();
+        ASSERT_TRUE(h.shell().pc_notices->is_exiting());
+        EXPECT_EQ(h.shell().pc_notices->get_dialog()->get_label()->get_text(),
+                  TapTapPCSession::STORE_CLIENT_MISSING_TEXT);
+        shoot(h, "pc_store_client_missing");
+    }
+}
+
 TEST(GameShellPlatformScreenshots, PhoneAdButtonsAndTheConsentDialog) {
     auto plugin = std::make_shared<SimulatedTapAdBridge>();
     ShellHarness h(phone_store(), {}, std::nullopt, [&](GameShell& shell) { shell.ad_plugin = plugin; });
