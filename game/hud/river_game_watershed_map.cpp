@@ -345,8 +345,7 @@ void RiverGame::_refresh_watershed_map_detail(std::string_view watershed_id) {
     set_label_look(watershed_detail_label, DETAIL_FONT_SIZE, RiverUIStyle::TEXT_DARK);
 }
 
-RiverGame::WatershedMapNodeState RiverGame::_watershed_map_node_state(bool current, bool unlocked,
-                                                                     bool implemented) {
+RiverGame::WatershedMapNodeState RiverGame::_watershed_map_node_state(bool current, bool unlocked, bool implemented) {
     const bool open = unlocked && implemented;
     return {!current && open, (current ? 2 : 0) + (open ? 1 : 0)};
 }

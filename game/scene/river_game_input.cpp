@@ -220,10 +220,10 @@ void RiverGame::unhandled_input(const engine::InputEvent& event) {
 
 bool RiverGame::_pointer_over_game_ui(engine::Vector2 screen_position) {
     // The catch feed, the status lines, the name tip and the arrival bubble leave the world to the pointer.
-    const std::array<engine::Control*, 14> covers = {
+    const std::array<engine::Control*, 15> covers = {
             upgrade_panel,    ecology_project_panel, fish_guide_panel,     milestone_panel, watershed_panel,
             statistics_panel, top_status_panel,      side_panel,           event_banner,    menu_button,
-            watershed_button, gm_coins_button,       placement_hint_panel, journey_result};
+            watershed_button, gm_coins_button,       placement_hint_panel, journey_result,  rewarded_ad_button};
     for (engine::Control* cover : covers) {
         if (control_contains(cover, screen_position)) return true;
     }

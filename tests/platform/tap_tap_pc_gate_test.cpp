@@ -1,7 +1,7 @@
+#include "engine/ui/button.h"
 #include "game/platform/access_gate.h"
 #include "game/platform/bridges/simulated_velm_tap_pc.h"
 #include "game/platform/tap_tap_pc_session.h"
-#include "engine/ui/button.h"
 #include "tests/platform/access_gate_test_rig.h"
 
 #include <gtest/gtest.h>

@@ -169,9 +169,8 @@ TEST_F(WeatherTest, TheWeatherStretchesOrShortensTheWaitForTheNextBatchOfFish) {
         double factor;
     };
     // Rain brings fish sooner, snowstorms later; the wait changes the moment the weather does.
-    const std::vector<Case> cases = {{"clear", 1.0},        {"wind", 1.0},  {"rain", 0.92},
-                                     {"thunderstorm", 0.82}, {"mist", 0.88}, {"heavy_snow", 1.05},
-                                     {"blizzard", 1.15}};
+    const std::vector<Case> cases = {{"clear", 1.0}, {"wind", 1.0},        {"rain", 0.92},    {"thunderstorm", 0.82},
+                                     {"mist", 0.88}, {"heavy_snow", 1.05}, {"blizzard", 1.15}};
     const double interval = game().model.spawn_interval();
     // Far enough from the clear-weather wait that a tenth of a second tells the factors apart.
     ASSERT_GT(interval * 0.05, 0.1);

@@ -231,8 +231,8 @@ TEST(PlayerGuidancePreview, EveryRefusalIsWhatTheModelWouldDo) {
     int refused = 0;
     for (const WatershedDefinition& watershed : RiverGameModel::WATERSHED_CATALOG) {
         for (bool built : {false, true}) {
-            const RiverGameModel m = built ? model_in(watershed.id.c_str(), build_everything)
-                                           : model_in(watershed.id.c_str());
+            const RiverGameModel m =
+                    built ? model_in(watershed.id.c_str(), build_everything) : model_in(watershed.id.c_str());
             for (const UpgradeActionRow& row : PlayerGuidance::ACTIONS) {
                 SCOPED_TRACE(watershed.id + " " + std::string(row.key) + (built ? " built" : " bare"));
                 const UpgradePreviewRecord record = guidance.preview(m, row.key);

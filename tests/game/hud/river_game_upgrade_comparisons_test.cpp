@@ -368,22 +368,21 @@ TEST_P(ResearchProjectRow, NamesItsNextLevelOnTheRowItself) {
 
 INSTANTIATE_TEST_SUITE_P(
         Projects, ResearchProjectRow,
-        ::testing::Values(
-                ProjectRowCase{"ReedBufferUnbuilt", "valley_stream", RiverGameModel::PROJECT_REED_BUFFER, 0,
-                               "芦苇缓冲带\n漂流物 无加成 → -6%"},
-                ProjectRowCase{"SpawningBedSecondLevel", "valley_stream", RiverGameModel::PROJECT_SPAWNING_BED, 1,
-                               "砾石产卵床\n鱼群生成 +8% → +16%"},
-                ProjectRowCase{"FishPassFinished", "valley_stream", RiverGameModel::PROJECT_FISH_PASS, 3,
-                               "小型鱼道 · 已完成\n高级鱼权重 +24%/阶"},
-                ProjectRowCase{"ForestShelterUnbuilt", "forest_bend", RiverGameModel::PROJECT_FOREST_SHELTER, 0,
-                               "林荫聚鱼\n聚鱼区持续 无加成 → +6秒"},
-                ProjectRowCase{"SnowLookoutFirstLevel", "snow_source", RiverGameModel::PROJECT_REED_BUFFER, 1,
-                               "冰下探鱼\n提前 2秒显示迁徙路线 → 4秒显示迁徙路线"},
-                // Two parts: the second line has no word of its own at level 0.
-                ProjectRowCase{"StoneAnchorUnbuilt", "stone_gorge", RiverGameModel::PROJECT_STONE_ANCHOR, 0,
-                               "石锚导流桩\n鱼速 无加成 → -4%\n无加成 → +10%"},
-                ProjectRowCase{"StoneAnchorSecondLevel", "stone_gorge", RiverGameModel::PROJECT_STONE_ANCHOR, 1,
-                               "石锚导流桩\n鱼速 -4% → -8%\n后台收益 +10% → +20%"}),
+        ::testing::Values(ProjectRowCase{"ReedBufferUnbuilt", "valley_stream", RiverGameModel::PROJECT_REED_BUFFER, 0,
+                                         "芦苇缓冲带\n漂流物 无加成 → -6%"},
+                          ProjectRowCase{"SpawningBedSecondLevel", "valley_stream",
+                                         RiverGameModel::PROJECT_SPAWNING_BED, 1, "砾石产卵床\n鱼群生成 +8% → +16%"},
+                          ProjectRowCase{"FishPassFinished", "valley_stream", RiverGameModel::PROJECT_FISH_PASS, 3,
+                                         "小型鱼道 · 已完成\n高级鱼权重 +24%/阶"},
+                          ProjectRowCase{"ForestShelterUnbuilt", "forest_bend", RiverGameModel::PROJECT_FOREST_SHELTER,
+                                         0, "林荫聚鱼\n聚鱼区持续 无加成 → +6秒"},
+                          ProjectRowCase{"SnowLookoutFirstLevel", "snow_source", RiverGameModel::PROJECT_REED_BUFFER, 1,
+                                         "冰下探鱼\n提前 2秒显示迁徙路线 → 4秒显示迁徙路线"},
+                          // Two parts: the second line has no word of its own at level 0.
+                          ProjectRowCase{"StoneAnchorUnbuilt", "stone_gorge", RiverGameModel::PROJECT_STONE_ANCHOR, 0,
+                                         "石锚导流桩\n鱼速 无加成 → -4%\n无加成 → +10%"},
+                          ProjectRowCase{"StoneAnchorSecondLevel", "stone_gorge", RiverGameModel::PROJECT_STONE_ANCHOR,
+                                         1, "石锚导流桩\n鱼速 -4% → -8%\n后台收益 +10% → +20%"}),
         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(ResearchComparisons, EveryShownRowOfEveryWatershedGetsItsComparisonAndHiddenOnesNone) {
@@ -399,8 +398,8 @@ TEST_F(ResearchComparisons, EveryShownRowOfEveryWatershedGetsItsComparisonAndHid
             if (!row.button->is_visible()) continue;
             ++shown;
             ASSERT_NE(label, nullptr) << row.project_id;
-            EXPECT_TRUE(label->get_text().starts_with(std::string(game.model.ecology_project_definition(row.project_id).name) +
-                                                      "\n"))
+            EXPECT_TRUE(label->get_text().starts_with(
+                    std::string(game.model.ecology_project_definition(row.project_id).name) + "\n"))
                     << label->get_text();
             EXPECT_NE(label->get_text().find(" → "), std::string::npos) << label->get_text();
             EXPECT_EQ(row.button->get_text(), "");

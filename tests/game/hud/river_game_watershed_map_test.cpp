@@ -152,16 +152,15 @@ TEST_P(WatershedMapNodeState, OnlyAnotherOpenAndBuiltWatershedCanBePressed) {
     EXPECT_EQ(state.style_key, c.style_key);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-        States, WatershedMapNodeState,
-        ::testing::Values(NodeStateCase{"Open", false, true, true, true, 1},
-                          NodeStateCase{"Locked", false, false, true, false, 0},
-                          NodeStateCase{"NotBuilt", false, true, false, false, 0},
-                          NodeStateCase{"LockedAndNotBuilt", false, false, false, false, 0},
-                          NodeStateCase{"Current", true, true, true, false, 3},
-                          // The river the player stands on keeps the current look, open or not.
-                          NodeStateCase{"CurrentNotBuilt", true, true, false, false, 2}),
-        [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, WatershedMapNodeState,
+                         ::testing::Values(NodeStateCase{"Open", false, true, true, true, 1},
+                                           NodeStateCase{"Locked", false, false, true, false, 0},
+                                           NodeStateCase{"NotBuilt", false, true, false, false, 0},
+                                           NodeStateCase{"LockedAndNotBuilt", false, false, false, false, 0},
+                                           NodeStateCase{"Current", true, true, true, false, 3},
+                                           // The river the player stands on keeps the current look, open or not.
+                                           NodeStateCase{"CurrentNotBuilt", true, true, false, false, 2}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(WatershedMap, TheCardFollowsThePointerAndNeverCarriesTheCurrentMark) {
     RiverGameHarness h(quiet_river());

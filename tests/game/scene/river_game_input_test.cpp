@@ -84,6 +84,24 @@ INSTANTIATE_TEST_SUITE_P(Devices, TapRouting,
                                            TapCase{"FingerOnButton", true, true, false}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+TEST(Hover, ACharacterUnderTheFlowAdButtonIsNotHovered) {
+    QuietRiver h;
+    TestRiverGame& game = h.game();
+    ASSERT_TRUE(game.model.npc_is_unlocked("hand_net"));
+    const engine::Vector2 fisher = game.world_to_screen(game.hand_net_fisher_feet_position() + engine::Vector2{0, -40});
+    h.move_mouse(fisher);
+    h.step();
+    ASSERT_GE(game.hovered_facility_npc_id, 0) << "the fisher is under the pointer";
+    // The flow ad button, shown over the fisher, takes the pointer from the world.
+    if (!game.rewarded_ad_button) game.rewarded_ad_button = button_at(game, fisher);
+    game.rewarded_ad_button->set_position(fisher - engine::Vector2{60.0, 30.0});
+    game.rewarded_ad_button->show();
+    h.flush_frame();
+    h.move_mouse(fisher + engine::Vector2{1.0, 0.0});
+    h.step();
+    EXPECT_EQ(game.hovered_facility_npc_id, -1);
+}
+
 struct DragCase {
     const char* name;
     engine::Vector2 move;
