@@ -326,10 +326,11 @@ TEST(GameShellPc, AForcedExitWhoseSaveRecoversQuitsAtTheFirstDismissal) {
     ASSERT_TRUE(pc.exit_dialog_up());
     fs::remove(blocker);
     pc.notices().get_dialog()->get_ok_button()->pressed.emit();
-    pc.h.step();
-    EXPECT_TRUE(pc.h.tree().is_quitting());
+    // The retry runs as the dialog is dismissed; the river is gone once the tree has quit.
     EXPECT_FALSE(game->save_dirty);
     EXPECT_TRUE(fs::is_regular_file(blocker));
+    pc.h.step();
+    EXPECT_TRUE(pc.h.tree().is_quitting());
 }
 
 } // namespace
