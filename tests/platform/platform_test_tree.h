@@ -10,6 +10,7 @@
 #include "engine/scene/scene_tree.h"
 #include "engine/scene/viewport.h"
 #include "tests/platform/access_gate_test_rig.h"
+#include "tests/support/test_output.h"
 
 #include <filesystem>
 #include <memory>
@@ -46,8 +47,7 @@ struct TestTree {
         engine::RenderQueue queue;
         tree.collect_render_queue(queue);
         renderer.render(queue);
-        const std::filesystem::path out = std::filesystem::current_path() / "test-output" / (name + ".png");
-        std::filesystem::create_directories(out.parent_path());
+        const std::filesystem::path out = test_output_path((name + ".png"));
         return renderer.save_png(out.string());
     }
 

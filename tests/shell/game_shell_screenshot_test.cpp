@@ -13,6 +13,7 @@
 #include "game/model/river_save_store.h"
 #include "game/shell/river_game_start_menu.h"
 #include "tests/shell/game_shell_harness.h"
+#include "tests/support/test_output.h"
 
 namespace shell_test {
 namespace {
@@ -28,8 +29,7 @@ void write_save(const fs::path& folder) {
 
 void shoot(ShellHarness& h, const std::string& name) {
     h.flush_frame();
-    const fs::path out = fs::current_path() / "test-output" / ("shell_" + name + ".png");
-    fs::create_directories(out.parent_path());
+    const fs::path out = test_output_path(("shell_" + name + ".png"));
     EXPECT_TRUE(h.app().render_png(out.string())) << name;
 }
 

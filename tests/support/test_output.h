@@ -8,10 +8,11 @@
 #include <string_view>
 #include <system_error>
 
-// The path of `file` in the test-output folder, which is made when missing.
+// The path of `file` in the test-output folder; `file` may name a subfolder ("paint/valley.png"). The folders
+// are made when missing.
 inline std::filesystem::path test_output_path(std::string_view file) {
-    const std::filesystem::path folder(VELMORA_TEST_OUTPUT_DIR);
+    const std::filesystem::path path = std::filesystem::path(VELMORA_TEST_OUTPUT_DIR) / file;
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    return folder / file;
+    std::filesystem::create_directories(path.parent_path(), ec);
+    return path;
 }

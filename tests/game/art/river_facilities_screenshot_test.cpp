@@ -16,6 +16,7 @@
 #include "game/scene/river_debris.h"
 #include "game/scene/river_fish.h"
 #include "game/scene/river_game_harness.h"
+#include "tests/support/test_output.h"
 
 namespace scene_test {
 namespace {
@@ -27,8 +28,7 @@ void render(RiverGameHarness& h, const std::string& name, double progress, doubl
     h.game().camera->set_position(h.game().river_point(progress, 0.0));
     h.game().queue_redraw();
     h.flush_frame();
-    const std::filesystem::path out = std::filesystem::current_path() / "test-output" / "facilities" / name;
-    std::filesystem::create_directories(out.parent_path());
+    const std::filesystem::path out = test_output_path(std::string("facilities/") + name);
     ASSERT_TRUE(h.app().render_png(out.string()));
     EXPECT_TRUE(std::filesystem::exists(out));
 }

@@ -9,6 +9,7 @@
 
 #include "engine/scene/camera_2d.h"
 #include "game/scene/river_game_harness.h"
+#include "tests/support/test_output.h"
 
 namespace scene_test {
 namespace {
@@ -67,8 +68,7 @@ TEST_P(ValleyScreenshot, RendersTheValley) {
 
     const std::string name = std::string("valley_") + shot.event + "_" + std::to_string(int(shot.size.x)) + "x" +
                              std::to_string(int(shot.size.y)) + (shot.zoom < 1.0 ? "_wide" : "") + ".png";
-    const std::filesystem::path out = std::filesystem::current_path() / "test-output" / "paint" / name;
-    std::filesystem::create_directories(out.parent_path());
+    const std::filesystem::path out = test_output_path(std::string("paint/") + name);
     ASSERT_TRUE(h.app().render_png(out.string()));
     EXPECT_TRUE(std::filesystem::exists(out));
 }

@@ -9,6 +9,7 @@
 
 #include "engine/scene/camera_2d.h"
 #include "game/scene/river_game_harness.h"
+#include "tests/support/test_output.h"
 
 namespace scene_test {
 namespace {
@@ -48,8 +49,7 @@ TEST_P(WatershedSkyScreenshot, RendersTheWatershed) {
     EXPECT_EQ(game.current_weather, shot.weather);
 
     const std::string name = std::string("sky_") + shot.watershed + "_" + shot.moment + ".png";
-    const std::filesystem::path out = std::filesystem::current_path() / "test-output" / "paint" / name;
-    std::filesystem::create_directories(out.parent_path());
+    const std::filesystem::path out = test_output_path(std::string("paint/") + name);
     ASSERT_TRUE(h.app().render_png(out.string()));
     EXPECT_TRUE(std::filesystem::exists(out));
 }

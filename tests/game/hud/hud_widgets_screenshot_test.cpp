@@ -21,6 +21,7 @@
 #include "game/hud/river_catch_feed.h"
 #include "game/hud/river_ui_style.h"
 #include "game/model/river_game_model.h"
+#include "tests/support/test_output.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ protected:
     void render(const char* file) {
         for (int i = 0; i < 3; ++i) app.step(1.0 / 60.0);
         // The working folder of every test is the build tree.
-        const std::filesystem::path out = std::filesystem::current_path() / "test-output" / file;
-        std::filesystem::create_directories(out.parent_path());
+        const std::filesystem::path out = test_output_path(file);
         ASSERT_TRUE(app.render_png(out.string()));
         EXPECT_TRUE(std::filesystem::exists(out));
     }

@@ -10,16 +10,10 @@
 #include "../scene/river_game_harness.h"
 #include "engine/ui/control.h"
 #include "game/hud/touch_fish_scroll.h"
+#include "tests/support/test_output.h"
 
 namespace scene_test {
 namespace {
-
-std::filesystem::path output_path(const std::string& file) {
-    // The working folder of every test is the build tree.
-    const std::filesystem::path out = std::filesystem::current_path() / "test-output" / file;
-    std::filesystem::create_directories(out.parent_path());
-    return out;
-}
 
 struct ShotCase {
     const char* scale;
@@ -62,7 +56,7 @@ TEST_P(PanelsShot, ResearchPanel) {
     const engine::Rect2 panel = game.ecology_project_panel->get_global_rect();
     EXPECT_GE(panel.position.y, 0.0);
     EXPECT_LE(panel.end().y, GetParam().canvas.y);
-    ASSERT_TRUE(h.app().render_png(output_path("panel_research_" + shot_name(GetParam()) + ".png").string()));
+    ASSERT_TRUE(h.app().render_png(test_output_path("panel_research_" + shot_name(GetParam()) + ".png").string()));
 }
 
 TEST_P(PanelsShot, FishGuide) {
@@ -78,11 +72,12 @@ TEST_P(PanelsShot, FishGuide) {
     const engine::Rect2 page = game.fish_guide_panel->get_global_rect();
     EXPECT_DOUBLE_EQ(page.size.x, GetParam().canvas.x);
     EXPECT_DOUBLE_EQ(page.size.y, GetParam().canvas.y);
-    ASSERT_TRUE(h.app().render_png(output_path("panel_fish_guide_" + shot_name(GetParam()) + ".png").string()));
+    ASSERT_TRUE(h.app().render_png(test_output_path("panel_fish_guide_" + shot_name(GetParam()) + ".png").string()));
     // Further down, where the snow and lava fish begin.
     game.fish_guide_scroll->set_v_scroll(game.fish_guide_scroll->get_v_scroll_max());
     h.step_frames(2);
-    ASSERT_TRUE(h.app().render_png(output_path("panel_fish_guide_" + shot_name(GetParam()) + "_end.png").string()));
+    ASSERT_TRUE(
+            h.app().render_png(test_output_path("panel_fish_guide_" + shot_name(GetParam()) + "_end.png").string()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PanelsShot,
@@ -101,11 +96,11 @@ TEST(DiscoveryShot, ACardAtTheHoldAndInMidFlight) {
     game._queue_fish_discovery_animation(RiverGameModel::FISH_CATALOG[2].id);
     h.step_frames(60, 0.01);
     ASSERT_TRUE(game.fish_discovery_overlay->is_visible());
-    ASSERT_TRUE(h.app().render_png(output_path("discovery_card_hold.png").string()));
+    ASSERT_TRUE(h.app().render_png(test_output_path("discovery_card_hold.png").string()));
     // Halfway through the flight.
     h.step_frames(150, 0.01);
     ASSERT_TRUE(game.fish_discovery_active);
-    ASSERT_TRUE(h.app().render_png(output_path("discovery_card_flight.png").string()));
+    ASSERT_TRUE(h.app().render_png(test_output_path("discovery_card_flight.png").string()));
 }
 
 } // namespace

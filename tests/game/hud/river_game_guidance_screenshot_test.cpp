@@ -15,15 +15,10 @@
 #include "game/hud/river_catch_feed.h"
 #include "game/scene/river_fish.h"
 #include "river_game_hud_fixture.h"
+#include "tests/support/test_output.h"
 
 namespace scene_test {
 namespace {
-
-std::filesystem::path output_path(const std::string& file) {
-    const std::filesystem::path out = std::filesystem::current_path() / "test-output" / file;
-    std::filesystem::create_directories(out.parent_path());
-    return out;
-}
 
 struct ComparisonShot {
     const char* category;
@@ -59,7 +54,7 @@ TEST_P(ComparisonPanelShot, RendersTheCharactersRowsAndATooltip) {
     h.step_frames(45);
     EXPECT_TRUE(engine::Gui::of(h.tree()).is_tooltip_visible());
     const std::string file = std::string("comparisons_") + (c.late ? "late_" : "valley_") + c.category + ".png";
-    ASSERT_TRUE(h.app().render_png(output_path(file).string()));
+    ASSERT_TRUE(h.app().render_png(test_output_path(file).string()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Characters, ComparisonPanelShot,
@@ -95,7 +90,7 @@ TEST(ResearchComparisonShot, TheGorgesProjectsSayWhatTheirNextLevelChanges) {
     h.step_frames(3);
     ASSERT_TRUE(game.ecology_project_panel->is_visible());
     EXPECT_EQ(game.cleanup_button->get_text(), "河岸治理 · 固定\n生态 52 → 57");
-    ASSERT_TRUE(h.app().render_png(output_path("comparisons_research_gorge.png").string()));
+    ASSERT_TRUE(h.app().render_png(test_output_path("comparisons_research_gorge.png").string()));
 }
 
 TEST(CatchFeedShot, FourCardsOverTheRunningRiver) {
@@ -112,7 +107,7 @@ TEST(CatchFeedShot, FourCardsOverTheRunningRiver) {
     }
     ASSERT_EQ(game.catch_feed_widget->entries().size(), 4u);
     h.step_frames(12);
-    ASSERT_TRUE(h.app().render_png(output_path("catch_feed_running_four_cards.png").string()));
+    ASSERT_TRUE(h.app().render_png(test_output_path("catch_feed_running_four_cards.png").string()));
 }
 
 TEST(StatisticsShot, LateInTheGame) {
@@ -138,7 +133,7 @@ TEST(StatisticsShot, LateInTheGame) {
     game._on_statistics_npc_button_pressed();
     h.step_frames(3);
     ASSERT_TRUE(game.statistics_panel->is_visible());
-    ASSERT_TRUE(h.app().render_png(output_path("statistics_late_game.png").string()));
+    ASSERT_TRUE(h.app().render_png(test_output_path("statistics_late_game.png").string()));
 }
 
 } // namespace

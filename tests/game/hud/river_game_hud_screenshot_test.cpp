@@ -9,16 +9,10 @@
 #include "../scene/river_game_harness.h"
 #include "engine/ui/control.h"
 #include "river_game_hud_fixture.h"
+#include "tests/support/test_output.h"
 
 namespace scene_test {
 namespace {
-
-std::filesystem::path output_path(const std::string& file) {
-    // The working folder of every test is the build tree.
-    const std::filesystem::path out = std::filesystem::current_path() / "test-output" / file;
-    std::filesystem::create_directories(out.parent_path());
-    return out;
-}
 
 class HudAtScale : public ::testing::TestWithParam<const char*> {};
 
@@ -30,7 +24,7 @@ TEST_P(HudAtScale, RendersOverTheValley) {
     h.step_frames(20);
     // The bar keeps its height at every scale: its labels fit inside it.
     EXPECT_DOUBLE_EQ(game.top_status_panel->get_size().y, 72.0);
-    const std::filesystem::path out = output_path(std::string("hud_valley_") + GetParam() + ".png");
+    const std::filesystem::path out = test_output_path(std::string("hud_valley_") + GetParam() + ".png");
     ASSERT_TRUE(h.app().render_png(out.string()));
 }
 
@@ -59,7 +53,7 @@ TEST_P(FacilityPanelShot, RendersEachValleyCharacter) {
     EXPECT_LE(panel.end().y, 720.0);
     const std::string file =
             std::string("hud_facility_") + GetParam().category + (GetParam().developed ? "_developed" : "") + ".png";
-    ASSERT_TRUE(h.app().render_png(output_path(file).string()));
+    ASSERT_TRUE(h.app().render_png(test_output_path(file).string()));
 }
 
 INSTANTIATE_TEST_SUITE_P(ValleyCharacters, FacilityPanelShot,

@@ -16,15 +16,10 @@
 #include "game/scene/river_boss.h"
 #include "river_game_hud_fixture.h"
 #include "river_game_panels_fixture.h"
+#include "tests/support/test_output.h"
 
 namespace scene_test {
 namespace {
-
-std::filesystem::path output_path(const std::string& file) {
-    const std::filesystem::path out = std::filesystem::current_path() / "test-output" / file;
-    std::filesystem::create_directories(out.parent_path());
-    return out;
-}
 
 struct Screen {
     const char* name;
@@ -135,7 +130,7 @@ TEST_P(PanelShot, RendersOnScreen) {
     EXPECT_LE(rect.end().x, screen.size.x + 0.5);
     EXPECT_LE(rect.end().y, screen.size.y + 0.5);
     const std::string file = std::string("panels_") + scene.name + "_" + screen.name + "_" + scale + ".png";
-    ASSERT_TRUE(h.app().render_png(output_path(file).string()));
+    ASSERT_TRUE(h.app().render_png(test_output_path(file).string()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, PanelShot,

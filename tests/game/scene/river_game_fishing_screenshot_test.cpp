@@ -10,6 +10,7 @@
 #include "engine/scene/camera_2d.h"
 #include "game/scene/river_fish.h"
 #include "river_game_harness.h"
+#include "tests/support/test_output.h"
 
 namespace scene_test {
 namespace {
@@ -87,8 +88,7 @@ TEST_P(FishingScreenshot, RendersForPeople) {
     RiverGameHarness h(options);
     shot.stage(h);
     EXPECT_FALSE(h.game().get_draw_list().empty());
-    const std::filesystem::path out = std::filesystem::current_path() / "test-output" / shot.file;
-    std::filesystem::create_directories(out.parent_path());
+    const std::filesystem::path out = test_output_path(shot.file);
     ASSERT_TRUE(h.app().render_png(out.string()));
     EXPECT_TRUE(std::filesystem::exists(out));
 }

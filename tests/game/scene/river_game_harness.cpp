@@ -10,6 +10,7 @@
 #include "engine/render/font.h"
 #include "engine/scene/viewport.h"
 #include "game/platform/access_gate.h"
+#include "tests/support/test_output.h"
 
 namespace scene_test {
 
@@ -75,10 +76,7 @@ RiverGameHarness::~RiverGameHarness() {
 }
 
 bool RiverGameHarness::render_for_people(const std::string& file) {
-    // The working folder of every test is the build tree.
-    const std::filesystem::path out = std::filesystem::current_path() / "test-output" / file;
-    std::error_code error;
-    std::filesystem::create_directories(out.parent_path(), error);
+    const std::filesystem::path out = test_output_path(file);
     return app_.render_png(out.string()) && std::filesystem::exists(out);
 }
 
