@@ -20,6 +20,7 @@
 #include "engine/ui/panel_container.h"
 #include "engine/ui/style_box_flat.h"
 #include "engine/ui/texture_rect.h"
+#include "game/hud/card_row_parts.h"
 #include "game/hud/hud_number_format.h"
 #include "game/hud/river_ui_style.h"
 #include "game/scene/river_game.h"
@@ -284,23 +285,9 @@ FacilityRowState* RiverGame::_facility_row_state(const engine::Button* row) {
 
 void RiverGame::_attach_facility_button_icon(engine::Button* row, std::string_view picture_path) {
     if (!row || row->find_child(FACILITY_ICON_NAME, false)) return;
-    auto* icon = row->make_child<engine::TextureRect>();
-    icon->set_name(std::string(FACILITY_ICON_NAME));
-    // 42 x 42, 12 px in from the row's left edge and centred on it.
-    icon->set_anchor(engine::Side::Left, 0.0);
-    icon->set_anchor(engine::Side::Right, 0.0);
-    icon->set_anchor(engine::Side::Top, 0.5);
-    icon->set_anchor(engine::Side::Bottom, 0.5);
-    icon->set_offset(engine::Side::Left, 12.0);
-    icon->set_offset(engine::Side::Right, 54.0);
-    icon->set_offset(engine::Side::Top, -21.0);
-    icon->set_offset(engine::Side::Bottom, 21.0);
-    icon->set_expand_mode(engine::ExpandMode::IgnoreSize);
-    icon->set_stretch_mode(engine::StretchMode::KeepAspectCentered);
-    // Pixel art: crisp, never smoothed.
-    icon->set_texture_filter(engine::TextureFilter::Nearest);
-    icon->set_mouse_filter(engine::MouseFilter::Ignore);
-    icon->set_texture(get_tree()->get_texture_cache().get(picture_path));
+    // 42 x 42, 12 px in from the row's left edge.
+    engine::TextureRect* icon = add_card_row_icon(*row, FACILITY_ICON_NAME, 12.0, {42.0, 42.0},
+                                                  get_tree()->get_texture_cache().get(picture_path));
     if (FacilityRowState* state = _facility_row_state(row)) {
         state->icon = icon;
         state->icon_path.assign(picture_path);
@@ -312,21 +299,8 @@ void RiverGame::_attach_facility_purchase_button(engine::Button* row) {
     // The badge is the card's only clickable part: a click on the words or the icon goes nowhere.
     row->set_mouse_filter(engine::MouseFilter::Ignore);
     row->set_clip_contents(true);
-    auto* badge = row->make_child<engine::Button>();
-    badge->set_name(std::string(FACILITY_BADGE_NAME));
-    // 114 x 50, 12 px in from the row's right edge and centred on it; a longer figure widens it leftwards.
-    badge->set_anchor(engine::Side::Left, 1.0);
-    badge->set_anchor(engine::Side::Right, 1.0);
-    badge->set_anchor(engine::Side::Top, 0.5);
-    badge->set_anchor(engine::Side::Bottom, 0.5);
-    badge->set_offset(engine::Side::Left, -126.0);
-    badge->set_offset(engine::Side::Right, -12.0);
-    badge->set_offset(engine::Side::Top, -25.0);
-    badge->set_offset(engine::Side::Bottom, 25.0);
-    badge->set_h_grow_direction(engine::GrowDirection::Begin);
-    RiverUIStyle::apply_button(*badge);
-    badge->set_expand_icon(true);
-    badge->add_theme_constant_override(engine::ThemeConstant::IconMaxWidth, 22);
+    // 114 x 50 at the row's right edge, widening leftwards for a longer figure.
+    engine::Button* badge = add_card_row_badge(*row, FACILITY_BADGE_NAME, {114.0, 50.0}, 22);
     badge->pressed.connect(lifetime(), [this, row] { _on_facility_price_button_pressed(row); });
     badge->hide();
     if (FacilityRowState* state = _facility_row_state(row)) state->badge = badge;

@@ -20,6 +20,7 @@
 #include "engine/ui/margin_container.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/texture_rect.h"
+#include "game/hud/card_row_parts.h"
 #include "game/hud/hud_number_format.h"
 #include "game/hud/river_ui_style.h"
 #include "game/scene/river_game.h"
@@ -139,37 +140,10 @@ void RiverGame::_attach_research_button_visual(engine::Button* row, std::string_
     row->set_mouse_filter(engine::MouseFilter::Ignore);
     row->set_clip_contents(true);
 
-    auto* icon = row->make_child<engine::TextureRect>();
-    icon->set_name(std::string(RESEARCH_ICON_NAME));
-    // 50 x 52, 14 px in from the left and centred on the row, which the interface scale makes taller.
-    icon->set_anchor(engine::Side::Top, 0.5);
-    icon->set_anchor(engine::Side::Bottom, 0.5);
-    icon->set_offset(engine::Side::Left, 14.0);
-    icon->set_offset(engine::Side::Right, 64.0);
-    icon->set_offset(engine::Side::Top, -26.0);
-    icon->set_offset(engine::Side::Bottom, 26.0);
-    icon->set_expand_mode(engine::ExpandMode::IgnoreSize);
-    icon->set_stretch_mode(engine::StretchMode::KeepAspectCentered);
-    icon->set_texture_filter(engine::TextureFilter::Nearest);
-    icon->set_mouse_filter(engine::MouseFilter::Ignore);
-    icon->set_texture(get_tree()->get_texture_cache().get(picture_path));
-
-    auto* badge = row->make_child<engine::Button>();
-    badge->set_name(std::string(RESEARCH_BADGE_NAME));
-    // 114 x 48, 12 px in from the row's right edge and centred on it; a longer figure widens it leftwards.
-    badge->set_anchor(engine::Side::Left, 1.0);
-    badge->set_anchor(engine::Side::Right, 1.0);
-    badge->set_anchor(engine::Side::Top, 0.5);
-    badge->set_anchor(engine::Side::Bottom, 0.5);
-    badge->set_offset(engine::Side::Left, -126.0);
-    badge->set_offset(engine::Side::Right, -12.0);
-    badge->set_offset(engine::Side::Top, -24.0);
-    badge->set_offset(engine::Side::Bottom, 24.0);
-    badge->set_h_grow_direction(engine::GrowDirection::Begin);
-    badge->set_mouse_filter(engine::MouseFilter::Stop);
-    RiverUIStyle::apply_button(*badge);
-    badge->set_expand_icon(true);
-    badge->add_theme_constant_override(engine::ThemeConstant::IconMaxWidth, RESEARCH_BADGE_ICON_WIDTH_AT_BUILD);
+    // 50 x 52, 14 px in from the left; the badge 114 x 48 at the right edge, widening leftwards.
+    add_card_row_icon(*row, RESEARCH_ICON_NAME, 14.0, {50.0, 52.0}, get_tree()->get_texture_cache().get(picture_path));
+    engine::Button* badge =
+            add_card_row_badge(*row, RESEARCH_BADGE_NAME, {114.0, 48.0}, RESEARCH_BADGE_ICON_WIDTH_AT_BUILD);
     badge->pressed.connect(lifetime(), [this, row] { _on_research_price_button_pressed(row); });
 }
 
