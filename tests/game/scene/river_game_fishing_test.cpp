@@ -15,19 +15,6 @@
 namespace scene_test {
 namespace {
 
-// A river without inlet batches for the length of any test: the fish are the test's own.
-class QuietRiver : public RiverGameHarness {
-public:
-    QuietRiver() : RiverGameHarness(options()) { game().spawn_elapsed = -1.0e6; }
-
-private:
-    static HarnessOptions options() {
-        HarnessOptions options;
-        options.arrival_sequences = false;
-        return options;
-    }
-};
-
 std::vector<RiverFish*> live_fish(TestRiverGame& game) {
     std::vector<RiverFish*> out;
     for (engine::Node* node : game.fish_container->get_children()) {

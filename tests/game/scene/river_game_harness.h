@@ -109,4 +109,17 @@ private:
     TestRiverGame* game_ = nullptr;
 };
 
+// A river without inlet batches for the length of any test: the fish are the test's own.
+class QuietRiver : public RiverGameHarness {
+public:
+    QuietRiver() : RiverGameHarness(options()) { game().spawn_elapsed = -1.0e6; }
+
+private:
+    static HarnessOptions options() {
+        HarnessOptions options;
+        options.arrival_sequences = false;
+        return options;
+    }
+};
+
 } // namespace scene_test

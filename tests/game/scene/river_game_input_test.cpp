@@ -18,19 +18,6 @@
 namespace scene_test {
 namespace {
 
-// A river without inlet batches for the length of any test: the fish are the test's own.
-class QuietRiver : public RiverGameHarness {
-public:
-    QuietRiver() : RiverGameHarness(options()) { game().spawn_elapsed = -1.0e6; }
-
-private:
-    static HarnessOptions options() {
-        HarnessOptions options;
-        options.arrival_sequences = false;
-        return options;
-    }
-};
-
 // A screen point over open water at the start camera.
 engine::Vector2 open_water(TestRiverGame& game) {
     const engine::Vector2 point = game.world_to_screen(game.river_point(RiverGame::CAMERA_START_PROGRESS, 0.0));
