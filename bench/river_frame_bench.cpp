@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench/bench_river.h"
 #include "engine/app/headless_app.h"
 #include "engine/render/canvas.h"
 #include "engine/render/draw_list.h"
@@ -29,15 +30,7 @@ constexpr int DEBRIS = 40;
 class BusyRiver {
 public:
     BusyRiver() {
-        setenv("VELMORA_DATA_ROOT", VELMORA_DATA_ROOT, 0);
-        static const std::shared_ptr<engine::Font> font = engine::Font::load_default(VELMORA_DATA_ROOT);
-        app.get_tree().set_default_font(font);
-        auto scene = std::make_unique<RiverGame>();
-        scene->show_start_menu_on_boot = false;
-        scene->npc_arrival_sequences_enabled = false;
-        scene->rng_seed = 11;
-        game = app.get_tree().get_root()->add_child(std::move(scene));
-        app.step(FRAME);
+        game = start_bench_river(app, 11);
         furnish();
         top_up();
         // Warm: pictures loaded, meshes built, lists grown.

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "bench/bench_river.h"
 #include "engine/app/headless_app.h"
 #include "engine/render/font.h"
 #include "engine/scene/scene_tree.h"
@@ -27,15 +28,7 @@ struct LateGameScene {
     RiverGame* game = nullptr;
 
     explicit LateGameScene(std::string_view focus) {
-        setenv("VELMORA_DATA_ROOT", VELMORA_DATA_ROOT, 0);
-        static const std::shared_ptr<engine::Font> font = engine::Font::load_default(VELMORA_DATA_ROOT);
-        app.get_tree().set_default_font(font);
-        auto scene = std::make_unique<RiverGame>();
-        scene->show_start_menu_on_boot = false;
-        scene->npc_arrival_sequences_enabled = false;
-        scene->rng_seed = 11;
-        game = app.get_tree().get_root()->add_child(std::move(scene));
-        app.step(1.0 / 60.0);
+        game = start_bench_river(app, 11);
         scene_test::develop_late_game(game->model);
         // A full collection: the records of every species are what makes a model copy dear.
         RiverGameModel& model = game->model;

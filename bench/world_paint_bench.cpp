@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "bench/bench_river.h"
 #include "engine/app/headless_app.h"
 #include "engine/render/canvas.h"
 #include "engine/render/draw_list.h"
@@ -76,17 +77,8 @@ void furnish(RiverGame& game) {
 }
 
 void BM_BusyWorldPaint(benchmark::State& state) {
-    // The baked pictures of this build tree, wherever the benchmark runs from.
-    setenv("VELMORA_DATA_ROOT", VELMORA_DATA_ROOT, 0);
     engine::HeadlessApp app;
-    static const std::shared_ptr<engine::Font> font = engine::Font::load_default(VELMORA_DATA_ROOT);
-    app.get_tree().set_default_font(font);
-    auto scene = std::make_unique<RiverGame>();
-    scene->show_start_menu_on_boot = false;
-    scene->npc_arrival_sequences_enabled = false;
-    scene->rng_seed = 7;
-    RiverGame* game = app.get_tree().get_root()->add_child(std::move(scene));
-    app.step(1.0 / 60.0);
+    RiverGame* game = start_bench_river(app, 7);
     furnish(*game);
 
     engine::DrawList list;
