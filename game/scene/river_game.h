@@ -497,7 +497,6 @@ public:
     void _create_facility_npcs();
     void _create_facility_npc_button(std::string_view label_text, engine::Vector2 world_position,
                                      std::string_view category);
-    // The HUD builds these with its panels; until it does, the bank characters build their own.
 
     void _refresh_npc_unlock_visibility();
     void _refresh_facility_npc_positions();
