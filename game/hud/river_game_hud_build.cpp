@@ -287,6 +287,8 @@ void RiverGame::_create_top_status_bar(engine::CanvasLayer* canvas) {
     auto* bar = canvas->make_child<engine::PanelContainer>("TopStatusPanel");
     bar->set_size({354.0, 72.0});
     bar->set_position({(UI_VIEWPORT_SIZE.x - 354.0) * 0.5, 12.0});
+    // A purse too long for the bar widens it on both sides, so it stays centred: the coins are never cut.
+    bar->set_h_grow_direction(engine::GrowDirection::Both);
     top_status_panel = bar;
     auto* row = add_margins(*bar, 10, 5, 10, 5)->make_child<engine::HBoxContainer>("Row");
     row->set_alignment(engine::BoxAlignment::Center);

@@ -21,7 +21,6 @@
 #include "engine/ui/panel_container.h"
 #include "engine/ui/texture_rect.h"
 #include "game/hud/card_row_parts.h"
-#include "game/hud/hud_number_format.h"
 #include "game/hud/river_ui_style.h"
 #include "game/scene/river_game.h"
 
@@ -211,8 +210,8 @@ void RiverGame::_refresh_research_price_badge(engine::Button* row, std::int64_t 
     if (cost <= 0) {
         hud_text_scratch.append("满级");
     } else {
-        // Late prices pass what 32 bits hold; the badge writes them as the facility badges do.
-        append_compact_number(hud_text_scratch, cost);
+        // Every digit, as the top bar writes the coins: 149960 and 149999 must not read alike.
+        fmt::format_to(std::back_inserter(hud_text_scratch), "{}", cost);
     }
     button->set_text(hud_text_scratch);
     const bool disabled = row->is_disabled();

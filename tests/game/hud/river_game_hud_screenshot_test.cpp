@@ -1,5 +1,6 @@
 // Renders the HUD into the build tree (test-output/) for people to look at: the HUD over the valley at each
-// interface scale, and the facility panel of each valley character. Only coarse facts are checked.
+// interface scale, the top bar holding a seven-digit purse at the large scale on both window sizes, and the
+// facility panel of each valley character. Only coarse facts are checked.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 
 #include "../scene/river_game_harness.h"
 #include "engine/ui/control.h"
+#include "engine/ui/label.h"
 #include "river_game_hud_fixture.h"
 #include "tests/support/test_output.h"
 
@@ -30,6 +32,41 @@ TEST_P(HudAtScale, RendersOverTheValley) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, HudAtScale, ::testing::Values("compact", "standard", "large"),
                          [](const auto& param_info) { return std::string(param_info.param); });
+
+struct TopBarScreen {
+    const char* name;
+    engine::Vector2 size;
+};
+
+class TopBarAtLargeScale : public ::testing::TestWithParam<TopBarScreen> {};
+
+// Every digit of the purse shows at the largest type: the bar widens around it and stays centred.
+TEST_P(TopBarAtLargeScale, HoldsEveryDigitOfTheCoinsCentredOnTheScreen) {
+    const TopBarScreen& screen = GetParam();
+    HarnessOptions options;
+    options.arrival_sequences = false;
+    options.canvas_size = screen.size;
+    RiverGameHarness h(options);
+    TestRiverGame& game = h.game();
+    game._apply_ui_scale_mode("large");
+    h.change_model([](RiverGameModel& m) { m.coins = 1'234'567; });
+    h.step_frames(3);
+    EXPECT_EQ(game.top_coins_label->get_text(), "1234567");
+    const engine::Rect2 bar = game.top_status_panel->get_global_rect();
+    const engine::Rect2 coins = game.top_coins_label->get_global_rect();
+    EXPECT_DOUBLE_EQ(bar.size.y, 72.0);
+    EXPECT_NEAR(bar.position.x + bar.size.x * 0.5, screen.size.x * 0.5, 0.5);
+    EXPECT_GE(coins.size.x, game.top_coins_label->get_combined_minimum_size().x);
+    EXPECT_GE(coins.position.x, bar.position.x);
+    EXPECT_LE(coins.end().x, bar.end().x);
+    const std::string file = std::string("hud_top_bar_1234567_large_") + screen.name + ".png";
+    ASSERT_TRUE(h.app().render_png(test_output_path(file).string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TopBarAtLargeScale,
+                         ::testing::Values(TopBarScreen{"1280x720", {1280.0, 720.0}},
+                                           TopBarScreen{"1920x1080", {1920.0, 1080.0}}),
+                         [](const auto& param_info) { return std::string(param_info.param.name).replace(4, 1, "_"); });
 
 struct PanelShot {
     const char* category;
