@@ -1,6 +1,7 @@
 // Renders the researcher's panel and the fish guide into the build tree (test-output/) for people to look at,
-// at 1280 x 720 and 1920 x 1080 and at each interface scale, and a discovery card in mid-flight. Only coarse
-// facts are checked: the panels stay on screen.
+// at 1280 x 720 and 1920 x 1080 and at each interface scale, the researcher's panel with the tooltip of a row
+// the river's health still holds back, and a discovery card in mid-flight. Only coarse facts are checked: the
+// panels and the tooltip stay on screen.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,9 @@
 #include <string>
 
 #include "../scene/river_game_harness.h"
+#include "engine/ui/button.h"
 #include "engine/ui/control.h"
+#include "engine/ui/gui.h"
 #include "game/hud/touch_fish_scroll.h"
 #include "tests/support/test_output.h"
 
@@ -84,6 +87,40 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PanelsShot,
                          ::testing::Values(ShotCase{"compact", {1280.0, 720.0}}, ShotCase{"standard", {1280.0, 720.0}},
                                            ShotCase{"large", {1280.0, 720.0}}, ShotCase{"compact", {1920.0, 1080.0}},
                                            ShotCase{"standard", {1920.0, 1080.0}}, ShotCase{"large", {1920.0, 1080.0}}),
+                         [](const auto& param_info) { return shot_name(param_info.param); });
+
+class ResearchTooltipShot : public ::testing::TestWithParam<ShotCase> {};
+
+// The valley's spawning bed asks for ecology 40 and the river stands at 35: the pointer on its badge.
+TEST_P(ResearchTooltipShot, ARowHeldBackByTheRiversHealthSaysWhyOnItsBadge) {
+    HarnessOptions options;
+    options.arrival_sequences = false;
+    options.canvas_size = GetParam().canvas;
+    RiverGameHarness h(options);
+    TestRiverGame& game = h.game();
+    game._apply_ui_scale_mode(GetParam().scale);
+    h.change_model([](RiverGameModel& m) {
+        m.coins = 149'960;
+        m.ecology_value = 35.0;
+        m.ecology_project_levels[std::string(RiverGameModel::PROJECT_REED_BUFFER)] = 1;
+    });
+    game._on_ecology_npc_button_pressed();
+    h.step_frames(3);
+    engine::Button* row = game._ecology_project_button(RiverGameModel::PROJECT_SPAWNING_BED);
+    ASSERT_TRUE(row->is_disabled());
+    auto* badge = row->find_child(RiverGame::RESEARCH_BADGE_NAME, false)->as<engine::Control>();
+    const engine::Rect2 rect = badge->get_global_rect();
+    h.move_mouse(rect.position + rect.size * 0.5);
+    h.step_frames(45);
+    const engine::Gui& gui = engine::Gui::of(h.tree());
+    ASSERT_TRUE(gui.is_tooltip_visible());
+    EXPECT_TRUE(gui.get_tooltip_text_shown().ends_with("生态要求：40"));
+    ASSERT_TRUE(h.app().render_png(
+            test_output_path("panel_research_tooltip_ecology_" + shot_name(GetParam()) + ".png").string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ResearchTooltipShot,
+                         ::testing::Values(ShotCase{"standard", {1280.0, 720.0}}, ShotCase{"large", {1920.0, 1080.0}}),
                          [](const auto& param_info) { return shot_name(param_info.param); });
 
 TEST(DiscoveryShot, ACardAtTheHoldAndInMidFlight) {

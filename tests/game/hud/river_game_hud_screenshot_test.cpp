@@ -38,6 +38,8 @@ struct TopBarScreen {
     engine::Vector2 size;
 };
 
+void PrintTo(const TopBarScreen& screen, std::ostream* os) { *os << screen.name; }
+
 class TopBarAtLargeScale : public ::testing::TestWithParam<TopBarScreen> {};
 
 // Every digit of the purse shows at the largest type: the bar widens around it and stays centred.
