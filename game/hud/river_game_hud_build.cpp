@@ -25,6 +25,7 @@
 #include "engine/ui/style_box_flat.h"
 #include "engine/ui/style_box_texture.h"
 #include "engine/ui/texture_rect.h"
+#include "game/hud/action_button.h"
 #include "game/hud/river_ui_style.h"
 #include "game/scene/river_game.h"
 
@@ -415,10 +416,12 @@ void RiverGame::_create_goal_card(engine::CanvasLayer* canvas) {
     task_progress->add_theme_stylebox_override(engine::ThemeStyle::Background, track);
     task_progress->add_theme_stylebox_override(engine::ThemeStyle::Fill, fill);
 
-    milestone_hud_claim_button = named(content->make_child<engine::Button>(), "MilestoneClaimButton");
+    // A claim sounds its reward alone: the action is connected before the button is added.
+    milestone_hud_claim_button = named(add_button_with_action(*content, std::make_unique<engine::Button>(), lifetime(),
+                                                              [this] { _on_milestone_claim_button_pressed(); }),
+                                       "MilestoneClaimButton");
     milestone_hud_claim_button->set_custom_minimum_size({0.0, 42.0});
     milestone_hud_claim_button->add_theme_font_size_override(16);
-    milestone_hud_claim_button->pressed.connect(lifetime(), [this] { _on_milestone_claim_button_pressed(); });
 
     reset_button = named(content->make_child<engine::Button>(), "ResetButton");
     reset_button->set_custom_minimum_size({0.0, 34.0});

@@ -141,9 +141,8 @@ void RiverGame::_attach_research_button_visual(engine::Button* row, std::string_
 
     // 50 x 52, 14 px in from the left; the badge 114 x 48 at the right edge, widening leftwards.
     add_card_row_icon(*row, RESEARCH_ICON_NAME, 14.0, {50.0, 52.0}, get_tree()->get_texture_cache().get(picture_path));
-    engine::Button* badge =
-            add_card_row_badge(*row, RESEARCH_BADGE_NAME, {114.0, 48.0}, RESEARCH_BADGE_ICON_WIDTH_AT_BUILD);
-    badge->pressed.connect(lifetime(), [this, row] { _on_research_price_button_pressed(row); });
+    add_card_row_badge(*row, RESEARCH_BADGE_NAME, {114.0, 48.0}, RESEARCH_BADGE_ICON_WIDTH_AT_BUILD, lifetime(),
+                       [this, row] { _on_research_price_button_pressed(row); });
 }
 
 void RiverGame::_apply_research_card_styles() {
