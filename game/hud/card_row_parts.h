@@ -37,8 +37,9 @@ inline engine::TextureRect* add_card_row_icon(engine::Control& row, std::string_
     return icon;
 }
 
-// The row's price badge: `size`, 12 px in from the row's right edge, widening leftwards for a longer figure,
-// in the action style with its coin icon held to `icon_width`. Its press runs `on_press` for as long as
+// The row's price badge: `size`, 12 px in from the row's right edge, in the action style with its coin icon
+// held to `icon_width`. The box keeps its size and a long figure is drawn smaller to fit it, every digit kept:
+// a wider badge would run into the row's words. Its press runs `on_press` for as long as
 // `owner` lives; a purchase sounds its own effect, so the press is connected before the badge is added.
 template <typename OnPress>
 engine::Button* add_card_row_badge(engine::Control& row, std::string_view name, engine::Vector2 size, int icon_width,
@@ -55,7 +56,7 @@ engine::Button* add_card_row_badge(engine::Control& row, std::string_view name, 
     badge->set_offset(engine::Side::Right, -RIGHT_INSET);
     badge->set_offset(engine::Side::Top, -size.y * 0.5);
     badge->set_offset(engine::Side::Bottom, size.y * 0.5);
-    badge->set_h_grow_direction(engine::GrowDirection::Begin);
+    badge->set_text_fit(engine::ButtonTextFit::ShrinkToWidth);
     badge->set_mouse_filter(engine::MouseFilter::Stop);
     RiverUIStyle::apply_button(*badge);
     badge->set_expand_icon(true);

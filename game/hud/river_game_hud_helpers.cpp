@@ -301,7 +301,7 @@ void RiverGame::_attach_facility_purchase_button(engine::Button* row) {
     // The badge is the card's only clickable part: a click on the words or the icon goes nowhere.
     row->set_mouse_filter(engine::MouseFilter::Ignore);
     row->set_clip_contents(true);
-    // 114 x 50 at the row's right edge, widening leftwards for a longer figure.
+    // 114 x 50 at the row's right edge.
     engine::Button* badge = add_card_row_badge(*row, FACILITY_BADGE_NAME, {114.0, 50.0}, 22, lifetime(),
                                                [this, row] { _on_facility_price_button_pressed(row); });
     badge->hide();

@@ -139,7 +139,7 @@ void RiverGame::_attach_research_button_visual(engine::Button* row, std::string_
     row->set_mouse_filter(engine::MouseFilter::Ignore);
     row->set_clip_contents(true);
 
-    // 50 x 52, 14 px in from the left; the badge 114 x 48 at the right edge, widening leftwards.
+    // 50 x 52, 14 px in from the left; the badge 114 x 48 at the right edge.
     add_card_row_icon(*row, RESEARCH_ICON_NAME, 14.0, {50.0, 52.0}, get_tree()->get_texture_cache().get(picture_path));
     add_card_row_badge(*row, RESEARCH_BADGE_NAME, {114.0, 48.0}, RESEARCH_BADGE_ICON_WIDTH_AT_BUILD, lifetime(),
                        [this, row] { _on_research_price_button_pressed(row); });

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../scene/river_game_harness.h"
+#include "engine/ui/button.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
 #include "river_game_hud_fixture.h"
@@ -69,6 +70,28 @@ INSTANTIATE_TEST_SUITE_P(Screens, TopBarAtLargeScale,
                          ::testing::Values(TopBarScreen{"1280x720", {1280.0, 720.0}},
                                            TopBarScreen{"1920x1080", {1920.0, 1080.0}}),
                          [](const auto& param_info) { return std::string(param_info.param.name).replace(4, 1, "_"); });
+
+// The lava chapter's prices run to six digits and more: every badge keeps its box and every digit.
+TEST(LatePricesShot, TheBadgesHoldEveryDigitAtTheLargeScale) {
+    HarnessOptions options;
+    options.arrival_sequences = false;
+    RiverGameHarness h(options);
+    TestRiverGame& game = h.game();
+    game._apply_ui_scale_mode("large");
+    h.change_model([](RiverGameModel& m) {
+        m.test_unlock_all_watersheds = true;
+        m.switch_watershed(RiverGameModel::WATERSHED_WETLAND_REACH);
+        m.coins = 1'234'567;
+        m.inlet_level = 5;
+    });
+    open_facility_panel(game, "inlet");
+    h.step_frames(3);
+    auto* badge = game.inlet_button->find_child(RiverGame::FACILITY_BADGE_NAME, false)->as<engine::Button>();
+    EXPECT_EQ(badge->get_text(), std::to_string(game.model.inlet_upgrade_cost()));
+    EXPECT_GE(badge->get_text().size(), 6u);
+    EXPECT_DOUBLE_EQ(badge->get_size().x, 114.0);
+    ASSERT_TRUE(h.app().render_png(test_output_path("hud_facility_lava_prices_large.png").string()));
+}
 
 struct PanelShot {
     const char* category;

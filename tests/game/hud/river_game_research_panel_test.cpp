@@ -184,14 +184,23 @@ TEST(ResearchBadge, AClickOnTheBadgeBuildsTheProjectAndAClickOnTheWordsDoesNothi
     EXPECT_EQ(badge->get_text(), std::to_string(game.model.ecology_project_cost(RiverGameModel::PROJECT_REED_BUFFER)));
 }
 
-TEST(ResearchBadge, APriceShowsEveryDigitUpPastWhat32BitsHold) {
+TEST(ResearchBadge, APriceShowsEveryDigitUpPastWhat32BitsHoldInsideItsBox) {
     RiverGameHarness h;
     TestRiverGame& game = h.game();
-    h.flush_frame();
-    // Two prices a compact form would both write as 15.0万.
+    game._apply_ui_scale_mode("large");
+    open_research_panel(h);
+    engine::Button* badge = badge_of(game.cleanup_button);
+    // Two prices a compact form would both write as 15.0万, and one past 32 bits.
     for (const std::int64_t price : {149'960LL, 149'999LL, 12'345'678'901LL}) {
+        SCOPED_TRACE(price);
         game._refresh_research_price_badge(game.cleanup_button, price);
-        EXPECT_EQ(badge_of(game.cleanup_button)->get_text(), std::to_string(price));
+        h.flush_frame();
+        EXPECT_EQ(badge->get_text(), std::to_string(price));
+        // The box stays clear of the row's words; the figure is drawn small enough to sit beside the coin.
+        EXPECT_DOUBLE_EQ(badge->get_size().x, 114.0);
+        const double figure =
+                badge->get_theme_font()->get_string_size(badge->get_text(), badge->get_drawn_font_size()).x;
+        EXPECT_LE(figure + RiverGame::PRICE_BADGE_ICON_WIDTH, 114.0 - 22.0);
     }
 }
 
