@@ -13,6 +13,7 @@
 #include "engine/ui/control.h"
 #include "engine/ui/gui.h"
 #include "game/hud/touch_fish_scroll.h"
+#include "river_game_panels_fixture.h"
 #include "tests/support/test_output.h"
 
 namespace scene_test {
@@ -93,10 +94,7 @@ class ResearchTooltipShot : public ::testing::TestWithParam<ShotCase> {};
 
 // The valley's spawning bed asks for ecology 40 and the river stands at 35: the pointer on its badge.
 TEST_P(ResearchTooltipShot, ARowHeldBackByTheRiversHealthSaysWhyOnItsBadge) {
-    HarnessOptions options;
-    options.arrival_sequences = false;
-    options.canvas_size = GetParam().canvas;
-    RiverGameHarness h(options);
+    RiverGameHarness h(quiet_river(GetParam().canvas));
     TestRiverGame& game = h.game();
     game._apply_ui_scale_mode(GetParam().scale);
     h.change_model([](RiverGameModel& m) {

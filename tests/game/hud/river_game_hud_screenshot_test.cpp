@@ -12,6 +12,7 @@
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
 #include "river_game_hud_fixture.h"
+#include "river_game_panels_fixture.h"
 #include "tests/support/test_output.h"
 
 namespace scene_test {
@@ -46,10 +47,7 @@ class TopBarAtLargeScale : public ::testing::TestWithParam<TopBarScreen> {};
 // Every digit of the purse shows at the largest type: the bar widens around it and stays centred.
 TEST_P(TopBarAtLargeScale, HoldsEveryDigitOfTheCoinsCentredOnTheScreen) {
     const TopBarScreen& screen = GetParam();
-    HarnessOptions options;
-    options.arrival_sequences = false;
-    options.canvas_size = screen.size;
-    RiverGameHarness h(options);
+    RiverGameHarness h(quiet_river(screen.size));
     TestRiverGame& game = h.game();
     game._apply_ui_scale_mode("large");
     h.change_model([](RiverGameModel& m) { m.coins = 1'234'567; });
@@ -73,9 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, TopBarAtLargeScale,
 
 // The lava chapter's prices run to six digits and more: every badge keeps its box and every digit.
 TEST(LatePricesShot, TheBadgesHoldEveryDigitAtTheLargeScale) {
-    HarnessOptions options;
-    options.arrival_sequences = false;
-    RiverGameHarness h(options);
+    RiverGameHarness h(quiet_river());
     TestRiverGame& game = h.game();
     game._apply_ui_scale_mode("large");
     h.change_model([](RiverGameModel& m) {

@@ -21,6 +21,7 @@
 #include "game/model/model_save_record.h"
 #include "game/scene/river_fish.h"
 #include "river_game_hud_fixture.h"
+#include "river_game_panels_fixture.h"
 #include "tests/model/change_counter.h"
 
 namespace scene_test {
@@ -404,9 +405,7 @@ class RowTooltipOnHover : public ::testing::TestWithParam<HoverCase> {};
 // says what holds the step back.
 TEST_P(RowTooltipOnHover, ShowsTheComparisonEndingWithWhatHoldsTheStepBack) {
     const HoverCase& c = GetParam();
-    HarnessOptions options;
-    options.arrival_sequences = false;
-    RiverGameHarness h(options);
+    RiverGameHarness h(quiet_river());
     engine::Button* row = c.open(h);
     h.step_frames(2);
     ASSERT_TRUE(row->is_visible_in_tree());
