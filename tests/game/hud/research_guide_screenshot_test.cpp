@@ -12,6 +12,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/control.h"
 #include "engine/ui/gui.h"
+#include "engine/ui/label.h"
+#include "engine/ui/panel_container.h"
 #include "game/hud/touch_fish_scroll.h"
 #include "river_game_panels_fixture.h"
 #include "tests/support/test_output.h"
@@ -89,6 +91,33 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PanelsShot,
                                            ShotCase{"large", {1280.0, 720.0}}, ShotCase{"compact", {1920.0, 1080.0}},
                                            ShotCase{"standard", {1920.0, 1080.0}}, ShotCase{"large", {1920.0, 1080.0}}),
                          [](const auto& param_info) { return shot_name(param_info.param); });
+
+// Counts into the hundred thousands at the largest type: every digit shows, the line wrapping where it must.
+TEST(FishGuideShot, LargeCountsKeepEveryDigitAtTheLargeScale) {
+    RiverGameHarness h(quiet_river());
+    TestRiverGame& game = h.game();
+    game._apply_ui_scale_mode("large");
+    const std::string id = RiverGameModel::FISH_CATALOG[1].id;
+    h.change_model([&id](RiverGameModel& m) {
+        m.discovered_fish_ids.push_back(id);
+        m.fish_catches_by_id[id] = 1'234'567;
+        m.rare_fish_catches_by_id[id] = 149'960;
+        m.fish_best_weights_by_id[id] = 1.25;
+    });
+    game._open_game_menu();
+    game._open_fish_guide_from_menu();
+    h.step_frames(5);
+    const RiverGame::FishGuideCardRecord* card = game._fish_guide_card(id);
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->count->get_text(), "捕获 1234567\u3000·\u3000金鳞 149960\n纪录 1.25 kg");
+    // The words stay inside their card.
+    const engine::Rect2 words = card->count->get_global_rect();
+    const engine::Rect2 frame = card->card->get_global_rect();
+    EXPECT_GE(words.position.x, frame.position.x);
+    EXPECT_LE(words.end().x, frame.end().x);
+    EXPECT_LE(words.end().y, frame.end().y);
+    ASSERT_TRUE(h.app().render_png(test_output_path("panel_fish_guide_large_counts_1280x720.png").string()));
+}
 
 class ResearchTooltipShot : public ::testing::TestWithParam<ShotCase> {};
 
