@@ -228,80 +228,84 @@ TEST_P(HudAfterModelChange, ShowsTheNewStateAfterOneFrame) {
 
 INSTANTIATE_TEST_SUITE_P(
         Kinds, HudAfterModelChange,
-        ::testing::Values(
-                ChangeCase{"Coins", "hand_net", [](RiverGameModel& m) { m.coins = 54; },
-                           [](TestRiverGame& g) {
-                               EXPECT_EQ(g.top_coins_label->get_text(), "54");
-                               // 55 is out of reach: the row and its badge lock.
-                               EXPECT_TRUE(g.hand_net_button->is_disabled());
-                               EXPECT_TRUE(badge_of(g.hand_net_button)->is_disabled());
-                               EXPECT_EQ(badge_of(g.hand_net_button)->get_icon(), g.price_lock_icon);
-                           }},
-                // Every digit: a compact form would write 149999 as 15.0万, as it would 149960.
-                ChangeCase{"CoinsPastTenWan", "hand_net", [](RiverGameModel& m) { m.coins = 149'999; },
-                           [](TestRiverGame& g) { EXPECT_EQ(g.top_coins_label->get_text(), "149999"); }},
-                ChangeCase{"CoinsPast32Bits", "hand_net", [](RiverGameModel& m) { m.coins = 5'000'000'000'000; },
-                           [](TestRiverGame& g) {
-                               EXPECT_EQ(g.top_coins_label->get_text(), "5000000000000");
-                               EXPECT_FALSE(g.hand_net_button->is_disabled());
-                               EXPECT_EQ(badge_of(g.hand_net_button)->get_icon(), g.price_coin_icon);
-                           }},
-                ChangeCase{"Ecology", "hand_net", [](RiverGameModel& m) { m.ecology_value = 61.6; },
-                           [](TestRiverGame& g) { EXPECT_EQ(g.top_ecology_label->get_text(), "62"); }},
-                ChangeCase{"Purchase", "hand_net",
-                           [](RiverGameModel& m) {
-                               m.coins = 1000;
-                               m.upgrade_hand_net_size();
-                           },
-                           [](TestRiverGame& g) {
-                               EXPECT_EQ(caption_of(g, g.hand_net_size_button), "手抄网大小 L3");
-                               EXPECT_EQ(badge_of(g.hand_net_size_button)->get_text(),
-                                         std::to_string(g.model.hand_net_size_upgrade_cost()));
-                           }},
-                ChangeCase{"MaxLevel", "hand_net",
-                           [](RiverGameModel& m) {
-                               m.auto_hand_net_level = RiverGameModel::MAX_AUTO_HAND_NET_LEVEL;
-                               m.fish_king_lure_level = RiverGameModel::MAX_FISH_KING_LURE_LEVEL;
-                           },
-                           [](TestRiverGame& g) {
-                               EXPECT_EQ(caption_of(g, g.auto_hand_net_button), "自动抄网 L5 · 每 2 秒 · 已达上限");
-                               EXPECT_EQ(caption_of(g, g.fish_king_lure_button), "鱼王诱饵 L5 · 1.20% · 已达上限");
-                               EXPECT_EQ(badge_of(g.auto_hand_net_button)->get_text(), "满级");
-                               EXPECT_TRUE(badge_of(g.auto_hand_net_button)->is_visible());
-                               EXPECT_TRUE(badge_of(g.auto_hand_net_button)->is_disabled());
-                           }},
-                ChangeCase{"NoNetYet", "net", [](RiverGameModel& m) { m.coins = 5000; },
-                           [](TestRiverGame& g) {
-                               EXPECT_EQ(caption_of(g, g.net_button), "拦河网升级：先放置一张");
-                               EXPECT_TRUE(badge_of(g.net_button)->is_visible());
-                               EXPECT_EQ(badge_of(g.net_button)->get_text(), "");
-                               EXPECT_EQ(caption_of(g, g.add_net_button), "放置第 1 张网");
-                               EXPECT_EQ(badge_of(g.add_net_button)->get_text(), "130");
-                           }},
-                ChangeCase{"RodBought", "rod",
-                           [](RiverGameModel& m) {
-                               m.coins = 1000;
-                               m.purchase_rod();
-                           },
-                           [](TestRiverGame& g) {
-                               EXPECT_FALSE(g.rod_button->is_visible_in_tree());
-                               EXPECT_TRUE(g.rod_count_button->is_visible_in_tree());
-                               EXPECT_EQ(caption_of(g, g.rod_count_button), "数量" + std::string(25, ' ') + "L2");
-                               EXPECT_EQ(badge_of(g.rod_count_button)->get_text(),
-                                         std::to_string(g.model.rod_count_upgrade_cost()));
-                           }},
-                ChangeCase{"LatePrices", "inlet",
-                           [](RiverGameModel& m) {
-                               m.test_unlock_all_watersheds = true;
-                               m.switch_watershed(RiverGameModel::WATERSHED_WETLAND_REACH);
-                               m.coins = 0;
-                               m.inlet_level = 5;
-                           },
-                           [](TestRiverGame& g) {
-                               // 2600 base coins at the lava chapter's 140 times.
-                               EXPECT_EQ(badge_of(g.inlet_button)->get_text(), "364000");
-                               EXPECT_TRUE(badge_of(g.inlet_button)->is_disabled());
-                           }}),
+        ::testing::Values(ChangeCase{"Coins", "hand_net", [](RiverGameModel& m) { m.coins = 54; },
+                                     [](TestRiverGame& g) {
+                                         EXPECT_EQ(g.top_coins_label->get_text(), "54");
+                                         // 55 is out of reach: the row and its badge lock.
+                                         EXPECT_TRUE(g.hand_net_button->is_disabled());
+                                         EXPECT_TRUE(badge_of(g.hand_net_button)->is_disabled());
+                                         EXPECT_EQ(badge_of(g.hand_net_button)->get_icon(), g.price_lock_icon);
+                                     }},
+                          ChangeCase{"CoinsPastTenWan", "hand_net", [](RiverGameModel& m) { m.coins = 149'999; },
+                                     [](TestRiverGame& g) {
+                                         // Every digit: in short it would read 15.0万, as 149960 would.
+                                         EXPECT_EQ(g.top_coins_label->get_text(), "149999");
+                                     }},
+                          ChangeCase{"CoinsHuge", "hand_net", [](RiverGameModel& m) { m.coins = 5'000'000'000'000; },
+                                     [](TestRiverGame& g) {
+                                         EXPECT_EQ(g.top_coins_label->get_text(), "5000000000000");
+                                         EXPECT_FALSE(g.hand_net_button->is_disabled());
+                                         EXPECT_EQ(badge_of(g.hand_net_button)->get_icon(), g.price_coin_icon);
+                                     }},
+                          ChangeCase{"Ecology", "hand_net", [](RiverGameModel& m) { m.ecology_value = 61.6; },
+                                     [](TestRiverGame& g) { EXPECT_EQ(g.top_ecology_label->get_text(), "62"); }},
+                          ChangeCase{"Purchase", "hand_net",
+                                     [](RiverGameModel& m) {
+                                         m.coins = 1000;
+                                         m.upgrade_hand_net_size();
+                                     },
+                                     [](TestRiverGame& g) {
+                                         EXPECT_EQ(caption_of(g, g.hand_net_size_button), "手抄网大小 L3");
+                                         EXPECT_EQ(badge_of(g.hand_net_size_button)->get_text(),
+                                                   std::to_string(g.model.hand_net_size_upgrade_cost()));
+                                     }},
+                          ChangeCase{"MaxLevel", "hand_net",
+                                     [](RiverGameModel& m) {
+                                         m.auto_hand_net_level = RiverGameModel::MAX_AUTO_HAND_NET_LEVEL;
+                                         m.fish_king_lure_level = RiverGameModel::MAX_FISH_KING_LURE_LEVEL;
+                                     },
+                                     [](TestRiverGame& g) {
+                                         EXPECT_EQ(caption_of(g, g.auto_hand_net_button),
+                                                   "自动抄网 L5 · 每 2 秒 · 已达上限");
+                                         EXPECT_EQ(caption_of(g, g.fish_king_lure_button),
+                                                   "鱼王诱饵 L5 · 1.20% · 已达上限");
+                                         EXPECT_EQ(badge_of(g.auto_hand_net_button)->get_text(), "满级");
+                                         EXPECT_TRUE(badge_of(g.auto_hand_net_button)->is_visible());
+                                         EXPECT_TRUE(badge_of(g.auto_hand_net_button)->is_disabled());
+                                     }},
+                          ChangeCase{"NoNetYet", "net", [](RiverGameModel& m) { m.coins = 5000; },
+                                     [](TestRiverGame& g) {
+                                         EXPECT_EQ(caption_of(g, g.net_button), "拦河网升级：先放置一张");
+                                         EXPECT_TRUE(badge_of(g.net_button)->is_visible());
+                                         EXPECT_EQ(badge_of(g.net_button)->get_text(), "");
+                                         EXPECT_EQ(caption_of(g, g.add_net_button), "放置第 1 张网");
+                                         EXPECT_EQ(badge_of(g.add_net_button)->get_text(), "130");
+                                     }},
+                          ChangeCase{"RodBought", "rod",
+                                     [](RiverGameModel& m) {
+                                         m.coins = 1000;
+                                         m.purchase_rod();
+                                     },
+                                     [](TestRiverGame& g) {
+                                         EXPECT_FALSE(g.rod_button->is_visible_in_tree());
+                                         EXPECT_TRUE(g.rod_count_button->is_visible_in_tree());
+                                         EXPECT_EQ(caption_of(g, g.rod_count_button),
+                                                   "数量" + std::string(25, ' ') + "L2");
+                                         EXPECT_EQ(badge_of(g.rod_count_button)->get_text(),
+                                                   std::to_string(g.model.rod_count_upgrade_cost()));
+                                     }},
+                          ChangeCase{"LatePrices", "inlet",
+                                     [](RiverGameModel& m) {
+                                         m.test_unlock_all_watersheds = true;
+                                         m.switch_watershed(RiverGameModel::WATERSHED_WETLAND_REACH);
+                                         m.coins = 0;
+                                         m.inlet_level = 5;
+                                     },
+                                     [](TestRiverGame& g) {
+                                         // 2600 base coins at the lava chapter's 140 times.
+                                         EXPECT_EQ(badge_of(g.inlet_button)->get_text(), "364000");
+                                         EXPECT_TRUE(badge_of(g.inlet_button)->is_disabled());
+                                     }}),
         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 struct IconCase {
