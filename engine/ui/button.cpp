@@ -67,6 +67,13 @@ void Button::set_clip_text(bool clip) {
     queue_redraw();
 }
 
+void Button::set_text_fit(ButtonTextFit fit) {
+    if (text_fit_ == fit) return;
+    text_fit_ = fit;
+    update_minimum_size();
+    queue_redraw();
+}
+
 void Button::set_pressed(bool on) {
     if (toggled_on_ == on) return;
     toggled_on_ = on;
@@ -158,7 +165,8 @@ Vector2 Button::get_minimum_size() {
     } else if (font) {
         text_size.y = std::ceil(font->get_height(font_size));
     }
-    if (clip_text_) text_size.x = 0.0;
+    // A text that shrinks to its box asks for no width of its own.
+    if (clip_text_ || text_fit_ == ButtonTextFit::ShrinkToWidth) text_size.x = 0.0;
     Vector2 content = text_size;
     if (icon_) {
         // An expanding icon follows the button's height, so it adds no minimum of its own.
@@ -180,10 +188,26 @@ Vector2 Button::get_minimum_size() {
     return content + margins;
 }
 
+int Button::fitted_font_size(double available, double icon_width) const {
+    // Small enough to show that a figure is there; below it no size is readable anyway.
+    constexpr int SMALLEST_FITTED_SIZE = 8;
+    const Font* font = get_theme_font();
+    int size = get_theme_font_size();
+    if (text_fit_ != ButtonTextFit::ShrinkToWidth || !font || text_.empty()) return size;
+    const double gap = icon_width > 0.0 ? get_theme_constant(ThemeConstant::HSeparationIcon) : 0.0;
+    while (size > SMALLEST_FITTED_SIZE && icon_width + gap + font->get_string_size(text_, size).x > available) --size;
+    return size;
+}
+
+int Button::get_drawn_font_size() const {
+    const Rect2 content = content_rect();
+    return fitted_font_size(content.size.x, icon_size(content.size.y).x);
+}
+
 void Button::draw_icon_and_text(Canvas& canvas, const Rect2& content, double text_offset) {
     const Font* font = get_theme_font();
-    const int font_size = get_theme_font_size();
     const Vector2 icon = icon_size(content.size.y);
+    const int font_size = fitted_font_size(content.size.x - text_offset, icon.x);
     // A caption of several lines is one block: the block is placed like a single line would be, and each
     // line is aligned inside it.
     const Vector2 block = (font && !text_.empty()) ? font->get_string_size(text_, font_size) : Vector2{};

@@ -15,6 +15,9 @@
 namespace engine {
 
 enum class ButtonDrawMode { Normal, Hover, Pressed, Focus, Disabled };
+// What a text too wide for the content area does: the button grows to hold it, or, in a box whose size the
+// layout fixes, the text is drawn at the largest size up to the theme's at which it fits beside the icon.
+enum class ButtonTextFit { Grow, ShrinkToWidth };
 
 class Button : public Control {
 public:
@@ -36,6 +39,10 @@ public:
     bool is_disabled() const { return disabled_; }
     void set_clip_text(bool clip);
     bool is_clipping_text() const { return clip_text_; }
+    void set_text_fit(ButtonTextFit fit);
+    ButtonTextFit get_text_fit() const { return text_fit_; }
+    // The size the text is drawn at in the button's current rect: the theme's, or smaller when shrunk to fit.
+    int get_drawn_font_size() const;
 
     void set_toggle_mode(bool toggle) { toggle_mode_ = toggle; }
     bool is_toggle_mode() const { return toggle_mode_; }
@@ -76,6 +83,8 @@ protected:
     // The icon's drawn size inside a content area of the given height.
     Vector2 icon_size(double content_height) const;
     void draw_icon_and_text(Canvas& canvas, const Rect2& content, double text_offset);
+    // The font size at which the text fits `available` pixels beside an icon `icon_width` wide.
+    int fitted_font_size(double available, double icon_width) const;
 
 private:
     void begin_press();
@@ -88,6 +97,7 @@ private:
     bool flat_ = false;
     bool disabled_ = false;
     bool clip_text_ = false;
+    ButtonTextFit text_fit_ = ButtonTextFit::Grow;
     bool toggle_mode_ = false;
     bool toggled_on_ = false;
 

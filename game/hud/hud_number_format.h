@@ -1,8 +1,10 @@
 #pragma once
 
-// How the HUD writes counts and prices where space is short: below one hundred thousand the plain digits,
-// then tenths of 万 (ten thousand) up to one 亿 (a hundred million), then tenths of 亿. Values are 64-bit
-// all the way: a late run's coins and prices pass two thousand million.
+// How the HUD writes a number in short: below one hundred thousand the plain digits, then tenths of 万 (ten
+// thousand) up to one 亿 (a hundred million), then tenths of 亿. Only the accountant's tiles and the journey's
+// result card read this way; the coins, the prices and the fish guide show every digit, since a player
+// weighs them against each other. Values are 64-bit all the way: a late run's coins and prices pass two
+// thousand million.
 
 #include <cstddef>
 #include <cstdint>

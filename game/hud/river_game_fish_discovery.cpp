@@ -20,7 +20,6 @@
 #include "engine/ui/label.h"
 #include "engine/ui/margin_container.h"
 #include "engine/ui/texture_rect.h"
-#include "game/hud/hud_number_format.h"
 #include "game/scene/river_game.h"
 
 namespace {
@@ -170,12 +169,9 @@ void RiverGame::_start_next_fish_discovery_animation() {
     fish_discovery_name_label->set_text(fish.name);
     const std::string_view watershed = model.current_watershed_definition().name;
     hud_text_scratch.clear();
-    fmt::format_to(std::back_inserter(hud_text_scratch), "{} · 鱼种等级 L{} · 基础售价 ",
-                   watershed.empty() ? std::string_view("当前流域") : watershed, fish.unlock_level);
-    append_compact_number(hud_text_scratch, fish.base_value);
-    hud_text_scratch.append(" · 当前售价 ");
-    append_compact_number(hud_text_scratch, model.scaled_fish_value(fish.base_value));
-    hud_text_scratch.append(" 金币");
+    fmt::format_to(std::back_inserter(hud_text_scratch), "{} · 鱼种等级 L{} · 基础售价 {} · 当前售价 {} 金币",
+                   watershed.empty() ? std::string_view("当前流域") : watershed, fish.unlock_level, fish.base_value,
+                   model.scaled_fish_value(fish.base_value));
     fish_discovery_info_label->set_text(hud_text_scratch);
 
     fish_discovery_overlay->show();

@@ -23,7 +23,6 @@
 #include "engine/ui/style_box_flat.h"
 #include "engine/ui/texture_rect.h"
 #include "game/hud/fish_card_glow.h"
-#include "game/hud/hud_number_format.h"
 #include "game/hud/river_ui_style.h"
 #include "game/hud/touch_fish_scroll.h"
 #include "game/scene/river_game.h"
@@ -246,13 +245,10 @@ void RiverGame::_refresh_fish_guide() {
         record.name->set_text(fish.name);
         hud_text_scratch.assign("售价 ");
         // The catalog price: the guide is the same in every watershed.
-        append_compact_number(hud_text_scratch, fish.base_value);
+        fmt::format_to(std::back_inserter(hud_text_scratch), "{}", fish.base_value);
         record.price->set_text(hud_text_scratch);
-        hud_text_scratch.assign("捕获 ");
-        append_compact_number(hud_text_scratch, key.catch_count);
-        hud_text_scratch.append("\u3000·\u3000金鳞 ");
-        append_compact_number(hud_text_scratch, key.rare_count);
-        hud_text_scratch.append("\n纪录 ");
+        fmt::format_to(std::back_inserter(hud_text_scratch.assign("捕获 ")), "{}\u3000·\u3000金鳞 {}\n纪录 ",
+                       key.catch_count, key.rare_count);
         if (key.best_weight > 0.0) {
             fmt::format_to(std::back_inserter(hud_text_scratch), "{:.2f} kg", key.best_weight);
         } else {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -22,6 +23,7 @@
 #include "engine/ui/panel.h"
 #include "engine/ui/progress_bar.h"
 #include "engine/ui/style_box_flat.h"
+#include "game/hud/action_button.h"
 #include "game/hud/player_guidance.h"
 #include "game/hud/river_ui_style.h"
 #include "game/model/boss_definition.h"
@@ -47,8 +49,12 @@ void append_task_sentence(std::string& out, std::string_view task) {
     out.append(task).append(FULL_STOP);
 }
 
-engine::Button* add_guide_button(engine::Node& parent, const char* name, std::string_view text, double height) {
-    auto* button = parent.make_child<engine::Button>(std::string(text));
+// The action is connected before the button is added, so a press that claims sounds its reward alone.
+template <typename Action>
+engine::Button* add_guide_button(engine::Node& parent, const char* name, std::string_view text, double height,
+                                 const engine::Lifetime& owner, Action&& action) {
+    engine::Button* button = add_button_with_action(parent, std::make_unique<engine::Button>(std::string(text)), owner,
+                                                    std::forward<Action>(action));
     button->set_name(name);
     button->set_custom_minimum_size({0.0, height});
     return button;
@@ -177,13 +183,12 @@ void RiverGame::_create_milestone_panel(engine::CanvasLayer* canvas) {
     milestone_detail_label->add_theme_font_size_override(21);
     milestone_detail_label->add_theme_color_override(engine::ThemeColor::FontColor, RiverUIStyle::TEXT_DARK);
 
-    milestone_claim_button = add_guide_button(*column, "ClaimButton", "", 38.0);
-    milestone_claim_button->pressed.connect(lifetime(), [this] { _on_milestone_claim_button_pressed(); });
-    milestone_action_button = add_guide_button(*column, "ActionButton", "", 38.0);
+    milestone_claim_button = add_guide_button(*column, "ClaimButton", "", 38.0, lifetime(),
+                                              [this] { _on_milestone_claim_button_pressed(); });
     // Carries out what the guidance recommends at the moment of the press: claim, the map, a character's
     // panel, or back to the river.
-    milestone_action_button->pressed.connect(lifetime(), [this] { _on_guidance_action_pressed(); });
-    add_guide_button(*column, "BackButton", "返回河面（Esc）", 32.0)->pressed.connect(lifetime(), [this] {
-        _on_close_milestone_panel_pressed();
-    });
+    milestone_action_button =
+            add_guide_button(*column, "ActionButton", "", 38.0, lifetime(), [this] { _on_guidance_action_pressed(); });
+    add_guide_button(*column, "BackButton", "返回河面（Esc）", 32.0, lifetime(),
+                     [this] { _on_close_milestone_panel_pressed(); });
 }

@@ -25,6 +25,7 @@
 #include "engine/ui/style_box_flat.h"
 #include "engine/ui/style_box_texture.h"
 #include "engine/ui/texture_rect.h"
+#include "game/hud/action_button.h"
 #include "game/hud/river_ui_style.h"
 #include "game/scene/river_game.h"
 
@@ -287,6 +288,8 @@ void RiverGame::_create_top_status_bar(engine::CanvasLayer* canvas) {
     auto* bar = canvas->make_child<engine::PanelContainer>("TopStatusPanel");
     bar->set_size({354.0, 72.0});
     bar->set_position({(UI_VIEWPORT_SIZE.x - 354.0) * 0.5, 12.0});
+    // A purse too long for the bar widens it on both sides, so it stays centred: the coins are never cut.
+    bar->set_h_grow_direction(engine::GrowDirection::Both);
     top_status_panel = bar;
     auto* row = add_margins(*bar, 10, 5, 10, 5)->make_child<engine::HBoxContainer>("Row");
     row->set_alignment(engine::BoxAlignment::Center);
@@ -413,10 +416,12 @@ void RiverGame::_create_goal_card(engine::CanvasLayer* canvas) {
     task_progress->add_theme_stylebox_override(engine::ThemeStyle::Background, track);
     task_progress->add_theme_stylebox_override(engine::ThemeStyle::Fill, fill);
 
-    milestone_hud_claim_button = named(content->make_child<engine::Button>(), "MilestoneClaimButton");
+    // A claim sounds its reward alone: the action is connected before the button is added.
+    milestone_hud_claim_button = named(add_button_with_action(*content, std::make_unique<engine::Button>(), lifetime(),
+                                                              [this] { _on_milestone_claim_button_pressed(); }),
+                                       "MilestoneClaimButton");
     milestone_hud_claim_button->set_custom_minimum_size({0.0, 42.0});
     milestone_hud_claim_button->add_theme_font_size_override(16);
-    milestone_hud_claim_button->pressed.connect(lifetime(), [this] { _on_milestone_claim_button_pressed(); });
 
     reset_button = named(content->make_child<engine::Button>(), "ResetButton");
     reset_button->set_custom_minimum_size({0.0, 34.0});

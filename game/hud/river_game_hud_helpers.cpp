@@ -20,6 +20,7 @@
 #include "engine/ui/panel_container.h"
 #include "engine/ui/style_box_flat.h"
 #include "engine/ui/texture_rect.h"
+#include "game/hud/action_button.h"
 #include "game/hud/card_row_parts.h"
 #include "game/hud/hud_number_format.h"
 #include "game/hud/river_ui_style.h"
@@ -204,10 +205,11 @@ void RiverGame::_create_statistics_panel(engine::CanvasLayer* canvas) {
     statistics_order_label->add_theme_font_size_override(20);
     statistics_order_label->add_theme_color_override(engine::ThemeColor::FontColor, TEXT_DARK);
 
-    statistics_order_claim_button = card_column->make_child<engine::Button>();
+    // A claim sounds its reward alone: the action is connected before the button is added.
+    statistics_order_claim_button = add_button_with_action(*card_column, std::make_unique<engine::Button>(), lifetime(),
+                                                           [this] { _on_fishing_order_claim_pressed(); });
     statistics_order_claim_button->set_name("OrderClaimButton");
     statistics_order_claim_button->set_custom_minimum_size({0.0, 36.0});
-    statistics_order_claim_button->pressed.connect(lifetime(), [this] { _on_fishing_order_claim_pressed(); });
 
     statistics_detail_label = column->make_child<engine::Label>();
     statistics_detail_label->set_name("DetailLabel");
@@ -299,9 +301,9 @@ void RiverGame::_attach_facility_purchase_button(engine::Button* row) {
     // The badge is the card's only clickable part: a click on the words or the icon goes nowhere.
     row->set_mouse_filter(engine::MouseFilter::Ignore);
     row->set_clip_contents(true);
-    // 114 x 50 at the row's right edge, widening leftwards for a longer figure.
-    engine::Button* badge = add_card_row_badge(*row, FACILITY_BADGE_NAME, {114.0, 50.0}, 22);
-    badge->pressed.connect(lifetime(), [this, row] { _on_facility_price_button_pressed(row); });
+    // 114 x 50 at the row's right edge.
+    engine::Button* badge = add_card_row_badge(*row, FACILITY_BADGE_NAME, {114.0, 50.0}, 22, lifetime(),
+                                               [this, row] { _on_facility_price_button_pressed(row); });
     badge->hide();
     if (FacilityRowState* state = _facility_row_state(row)) state->badge = badge;
 }

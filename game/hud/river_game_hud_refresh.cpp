@@ -79,8 +79,9 @@ void RiverGame::_refresh_hud() {
     auto row = [this](engine::Button* button) { return _facility_row_state(button); };
 
     // 3. The top bar.
+    // Whole coins, every digit: a player weighs them against the exact prices on the badges.
     hud_text_scratch.clear();
-    append_compact_number(hud_text_scratch, c);
+    fmt::format_to(std::back_inserter(hud_text_scratch), "{}", c);
     top_coins_label->set_text(hud_text_scratch);
     hud_text_scratch.clear();
     fmt::format_to(std::back_inserter(hud_text_scratch), "{:.0f}", model.ecology_value);
@@ -359,7 +360,7 @@ void RiverGame::_refresh_facility_purchase_visual(engine::Button* row) {
     if (price.found) {
         remove_facility_price(text, price.piece, state->cut_text);
         hud_text_scratch.clear();
-        append_compact_number(hud_text_scratch, price.price);
+        fmt::format_to(std::back_inserter(hud_text_scratch), "{}", price.price);
         badge->set_text(hud_text_scratch);
         badge->show();
     } else {

@@ -21,7 +21,6 @@
 #include "engine/ui/panel_container.h"
 #include "engine/ui/texture_rect.h"
 #include "game/hud/card_row_parts.h"
-#include "game/hud/hud_number_format.h"
 #include "game/hud/river_ui_style.h"
 #include "game/scene/river_game.h"
 
@@ -140,11 +139,10 @@ void RiverGame::_attach_research_button_visual(engine::Button* row, std::string_
     row->set_mouse_filter(engine::MouseFilter::Ignore);
     row->set_clip_contents(true);
 
-    // 50 x 52, 14 px in from the left; the badge 114 x 48 at the right edge, widening leftwards.
+    // 50 x 52, 14 px in from the left; the badge 114 x 48 at the right edge.
     add_card_row_icon(*row, RESEARCH_ICON_NAME, 14.0, {50.0, 52.0}, get_tree()->get_texture_cache().get(picture_path));
-    engine::Button* badge =
-            add_card_row_badge(*row, RESEARCH_BADGE_NAME, {114.0, 48.0}, RESEARCH_BADGE_ICON_WIDTH_AT_BUILD);
-    badge->pressed.connect(lifetime(), [this, row] { _on_research_price_button_pressed(row); });
+    add_card_row_badge(*row, RESEARCH_BADGE_NAME, {114.0, 48.0}, RESEARCH_BADGE_ICON_WIDTH_AT_BUILD, lifetime(),
+                       [this, row] { _on_research_price_button_pressed(row); });
 }
 
 void RiverGame::_apply_research_card_styles() {
@@ -211,8 +209,8 @@ void RiverGame::_refresh_research_price_badge(engine::Button* row, std::int64_t 
     if (cost <= 0) {
         hud_text_scratch.append("满级");
     } else {
-        // Late prices pass what 32 bits hold; the badge writes them as the facility badges do.
-        append_compact_number(hud_text_scratch, cost);
+        // Every digit, as the top bar writes the coins: 149960 and 149999 must not read alike.
+        fmt::format_to(std::back_inserter(hud_text_scratch), "{}", cost);
     }
     button->set_text(hud_text_scratch);
     const bool disabled = row->is_disabled();

@@ -94,8 +94,9 @@ engine::Label* RiverGame::_upgrade_comparison_label(engine::Button* button) {
         label->set_offset(engine::Side::Bottom, 0.0);
         label->set_vertical_alignment(engine::VerticalAlignment::Center);
         label->set_clip_text(true);
-        // Clicks and hovers belong to the row and its badge.
-        label->set_mouse_filter(engine::MouseFilter::Ignore);
+        // The pointer resting on the words shows the tooltip; a click on them goes on up and buys nothing,
+        // since the row itself takes no pointer and only its badge does.
+        label->set_mouse_filter(engine::MouseFilter::Pass);
         label->add_theme_color_override(engine::ThemeColor::FontColor, RiverUIStyle::TEXT_DARK);
     }
     label->add_theme_font_size_override(FACILITY_COMPARISON_FONT_SIZE);
@@ -215,6 +216,10 @@ void RiverGame::_refresh_research_project_comparison(engine::Button* row, std::s
     if (const std::string& hint = row->get_tooltip_text(); !hint.empty()) tooltip.append("\n").append(hint);
     set_tooltip_if_changed(*label, tooltip);
     row->set_text("");
+    // A row locked by the river's health says why only here, so the badge the player reaches for says it too.
+    if (engine::Node* badge = row->find_child(RESEARCH_BADGE_NAME, false)) {
+        if (auto* control = badge->as<engine::Control>()) set_tooltip_if_changed(*control, tooltip);
+    }
 }
 
 // ---- The milestone guide's action ----------------------------------------------------------------------

@@ -358,4 +358,46 @@ INSTANTIATE_TEST_SUITE_P(Flips, TiledRegion,
                                                      {8, 16, -8, 4}}}),
                          [](const auto& test_info) { return std::string(test_info.param.name); });
 
+struct TextFitCase {
+    const char* name;
+    ButtonTextFit fit;
+    const char* text;
+    // Expected: the box keeps its 114 px, and the text is drawn smaller than the theme's 20.
+    bool keeps_width;
+    bool shrinks;
+};
+
+void PrintTo(const TextFitCase& c, std::ostream* os) { *os << c.name; }
+
+class ButtonTextFitting : public UiTest, public ::testing::WithParamInterface<TextFitCase> {};
+
+// A price badge's box: an expanding icon held to 28 px and a figure beside it.
+TEST_P(ButtonTextFitting, GrowsTheBoxOrDrawsTheTextSmallerInsideIt) {
+    const TextFitCase& c = GetParam();
+    auto* button = place<Button>({0, 0, 114, 48}, c.text);
+    button->set_icon(Texture::from_pixels(32, 32, std::vector<std::uint8_t>(32 * 32 * 4, 255)));
+    button->set_expand_icon(true);
+    button->add_theme_constant_override(ThemeConstant::IconMaxWidth, 28);
+    button->add_theme_font_size_override(20);
+    button->set_text_fit(c.fit);
+    button->set_size({114, 48});
+    frame();
+    EXPECT_EQ(button->get_size().x == 114.0, c.keeps_width) << button->get_size().x;
+    const int drawn = button->get_drawn_font_size();
+    EXPECT_EQ(drawn < 20, c.shrinks) << drawn;
+    if (c.fit == ButtonTextFit::ShrinkToWidth) {
+        // Every digit is still there, beside the icon and inside the box.
+        const double text = button->get_theme_font()->get_string_size(c.text, drawn).x;
+        EXPECT_LE(28.0 + button->get_theme_constant(ThemeConstant::HSeparationIcon) + text, 114.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Fits, ButtonTextFitting,
+        ::testing::Values(TextFitCase{"GrowForALongText", ButtonTextFit::Grow, "12345678901234", false, false},
+                          TextFitCase{"ShrinkLeavesAShortTextAlone", ButtonTextFit::ShrinkToWidth, "120", true, false},
+                          TextFitCase{"ShrinkDrawsALongTextSmaller", ButtonTextFit::ShrinkToWidth, "12345678901", true,
+                                      true}),
+        [](const auto& test_info) { return std::string(test_info.param.name); });
+
 } // namespace

@@ -10,7 +10,6 @@
 
 #include "../scene/river_game_harness.h"
 #include "engine/ui/label.h"
-#include "game/hud/hud_number_format.h"
 
 namespace scene_test {
 namespace {
@@ -142,8 +141,8 @@ TEST(FishDiscovery, TheInfoLineShowsTheWatershedsPrice) {
     const FishTypeRecord& f = fish(8);
     game._queue_fish_discovery_animation(f.id);
     const std::string expected = std::string(game.model.current_watershed_definition().name) + " · 鱼种等级 L" +
-                                 std::to_string(f.unlock_level) + " · 基础售价 " + compact_number(f.base_value) +
-                                 " · 当前售价 " + compact_number(game.model.scaled_fish_value(f.base_value)) + " 金币";
+                                 std::to_string(f.unlock_level) + " · 基础售价 " + std::to_string(f.base_value) +
+                                 " · 当前售价 " + std::to_string(game.model.scaled_fish_value(f.base_value)) + " 金币";
     EXPECT_EQ(game.fish_discovery_info_label->get_text(), expected);
     EXPECT_NE(game.model.scaled_fish_value(f.base_value), f.base_value);
 }

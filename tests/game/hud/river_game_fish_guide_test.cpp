@@ -94,8 +94,12 @@ INSTANTIATE_TEST_SUITE_P(States, FishGuideCard,
                                                     "捕获 40\u3000·\u3000金鳞 5\n纪录 2.25 kg"},
                                            // A net's fish king waits for the hand net's first catch of the species.
                                            CardCase{"KingBeforeDiscovery", false, 3, 0, 0.0, 3.1, false, "？？？", ""},
+                                           // Every digit: a compact form would write both counts as 15.0万.
+                                           CardCase{"CountsPastTenWan", true, 149'999, 149'960, 0.8, 0.0, false, "",
+                                                    "捕获 149999\u3000·\u3000金鳞 149960\n纪录 0.80 kg"},
                                            CardCase{"CountsPast32Bits", true, 12'345'678'901, 3'000'000'000, 0.8, 0.0,
-                                                    false, "", "捕获 123.5亿\u3000·\u3000金鳞 30.0亿\n纪录 0.80 kg"}),
+                                                    false, "",
+                                                    "捕获 12345678901\u3000·\u3000金鳞 3000000000\n纪录 0.80 kg"}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(FishGuide, AKingCaughtBeforeTheDiscoveryCrownsTheCardOnceTheHandNetCatchesIt) {

@@ -1,5 +1,6 @@
 // Renders the HUD into the build tree (test-output/) for people to look at: the HUD over the valley at each
-// interface scale, and the facility panel of each valley character. Only coarse facts are checked.
+// interface scale, the top bar holding a seven-digit purse at the large scale on both window sizes, and the
+// facility panel of each valley character. Only coarse facts are checked.
 
 #include <gtest/gtest.h>
 
@@ -7,8 +8,11 @@
 #include <string>
 
 #include "../scene/river_game_harness.h"
+#include "engine/ui/button.h"
 #include "engine/ui/control.h"
+#include "engine/ui/label.h"
 #include "river_game_hud_fixture.h"
+#include "river_game_panels_fixture.h"
 #include "tests/support/test_output.h"
 
 namespace scene_test {
@@ -30,6 +34,60 @@ TEST_P(HudAtScale, RendersOverTheValley) {
 
 INSTANTIATE_TEST_SUITE_P(Scales, HudAtScale, ::testing::Values("compact", "standard", "large"),
                          [](const auto& param_info) { return std::string(param_info.param); });
+
+struct TopBarScreen {
+    const char* name;
+    engine::Vector2 size;
+};
+
+void PrintTo(const TopBarScreen& screen, std::ostream* os) { *os << screen.name; }
+
+class TopBarAtLargeScale : public ::testing::TestWithParam<TopBarScreen> {};
+
+// Every digit of the purse shows at the largest type: the bar widens around it and stays centred.
+TEST_P(TopBarAtLargeScale, HoldsEveryDigitOfTheCoinsCentredOnTheScreen) {
+    const TopBarScreen& screen = GetParam();
+    RiverGameHarness h(quiet_river(screen.size));
+    TestRiverGame& game = h.game();
+    game._apply_ui_scale_mode("large");
+    h.change_model([](RiverGameModel& m) { m.coins = 1'234'567; });
+    h.step_frames(3);
+    EXPECT_EQ(game.top_coins_label->get_text(), "1234567");
+    const engine::Rect2 bar = game.top_status_panel->get_global_rect();
+    const engine::Rect2 coins = game.top_coins_label->get_global_rect();
+    EXPECT_DOUBLE_EQ(bar.size.y, 72.0);
+    EXPECT_NEAR(bar.position.x + bar.size.x * 0.5, screen.size.x * 0.5, 0.5);
+    EXPECT_GE(coins.size.x, game.top_coins_label->get_combined_minimum_size().x);
+    EXPECT_GE(coins.position.x, bar.position.x);
+    EXPECT_LE(coins.end().x, bar.end().x);
+    const std::string file = std::string("hud_top_bar_1234567_large_") + screen.name + ".png";
+    ASSERT_TRUE(h.app().render_png(test_output_path(file).string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TopBarAtLargeScale,
+                         ::testing::Values(TopBarScreen{"1280x720", {1280.0, 720.0}},
+                                           TopBarScreen{"1920x1080", {1920.0, 1080.0}}),
+                         [](const auto& param_info) { return std::string(param_info.param.name).replace(4, 1, "_"); });
+
+// The lava chapter's prices run to six digits and more: every badge keeps its box and every digit.
+TEST(LatePricesShot, TheBadgesHoldEveryDigitAtTheLargeScale) {
+    RiverGameHarness h(quiet_river());
+    TestRiverGame& game = h.game();
+    game._apply_ui_scale_mode("large");
+    h.change_model([](RiverGameModel& m) {
+        m.test_unlock_all_watersheds = true;
+        m.switch_watershed(RiverGameModel::WATERSHED_WETLAND_REACH);
+        m.coins = 1'234'567;
+        m.inlet_level = 5;
+    });
+    open_facility_panel(game, "inlet");
+    h.step_frames(3);
+    auto* badge = game.inlet_button->find_child(RiverGame::FACILITY_BADGE_NAME, false)->as<engine::Button>();
+    EXPECT_EQ(badge->get_text(), std::to_string(game.model.inlet_upgrade_cost()));
+    EXPECT_GE(badge->get_text().size(), 6u);
+    EXPECT_DOUBLE_EQ(badge->get_size().x, 114.0);
+    ASSERT_TRUE(h.app().render_png(test_output_path("hud_facility_lava_prices_large.png").string()));
+}
 
 struct PanelShot {
     const char* category;

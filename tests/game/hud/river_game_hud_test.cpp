@@ -236,9 +236,14 @@ INSTANTIATE_TEST_SUITE_P(
                                          EXPECT_TRUE(badge_of(g.hand_net_button)->is_disabled());
                                          EXPECT_EQ(badge_of(g.hand_net_button)->get_icon(), g.price_lock_icon);
                                      }},
-                          ChangeCase{"CoinsInWan", "hand_net", [](RiverGameModel& m) { m.coins = 5'000'000'000'000; },
+                          ChangeCase{"CoinsPastTenWan", "hand_net", [](RiverGameModel& m) { m.coins = 149'999; },
                                      [](TestRiverGame& g) {
-                                         EXPECT_EQ(g.top_coins_label->get_text(), "50000.0亿");
+                                         // Every digit: in short it would read 15.0万, as 149960 would.
+                                         EXPECT_EQ(g.top_coins_label->get_text(), "149999");
+                                     }},
+                          ChangeCase{"CoinsHuge", "hand_net", [](RiverGameModel& m) { m.coins = 5'000'000'000'000; },
+                                     [](TestRiverGame& g) {
+                                         EXPECT_EQ(g.top_coins_label->get_text(), "5000000000000");
                                          EXPECT_FALSE(g.hand_net_button->is_disabled());
                                          EXPECT_EQ(badge_of(g.hand_net_button)->get_icon(), g.price_coin_icon);
                                      }},
@@ -298,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      },
                                      [](TestRiverGame& g) {
                                          // 2600 base coins at the lava chapter's 140 times.
-                                         EXPECT_EQ(badge_of(g.inlet_button)->get_text(), "36.4万");
+                                         EXPECT_EQ(badge_of(g.inlet_button)->get_text(), "364000");
                                          EXPECT_TRUE(badge_of(g.inlet_button)->is_disabled());
                                      }}),
         [](const auto& param_info) { return std::string(param_info.param.name); });

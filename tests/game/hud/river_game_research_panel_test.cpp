@@ -11,7 +11,6 @@
 #include "engine/ui/button.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/label.h"
-#include "game/hud/hud_number_format.h"
 
 namespace scene_test {
 namespace {
@@ -77,7 +76,7 @@ struct RowStateCase {
     double ecology;
     int level;
     bool enabled;
-    // Empty: the row's price in the compact form.
+    // Empty: the row's price, every digit of it.
     const char* badge_text;
 };
 
@@ -99,7 +98,7 @@ TEST_P(SpawningBedRow, TakesItsStateAndBadgeFromCoinsEcologyAndLevel) {
     const std::int64_t cost = game.model.ecology_project_cost(RiverGameModel::PROJECT_SPAWNING_BED);
     EXPECT_EQ(row->is_disabled(), !c.enabled);
     EXPECT_EQ(badge->is_disabled(), !c.enabled);
-    EXPECT_EQ(badge->get_text(), *c.badge_text ? std::string(c.badge_text) : compact_number(cost));
+    EXPECT_EQ(badge->get_text(), *c.badge_text ? std::string(c.badge_text) : std::to_string(cost));
     EXPECT_EQ(badge->get_icon(), c.enabled ? game.price_coin_icon : game.price_lock_icon);
     EXPECT_EQ(row->get_tooltip_text(),
               "当前：" + game.model.ecology_project_effect_text(RiverGameModel::PROJECT_SPAWNING_BED) +
@@ -136,7 +135,7 @@ TEST(ResearchCleanupRow, AtFullEcologyKeepsItsPriceLockedAndDisabled) {
     ASSERT_NE(badge, nullptr);
     EXPECT_TRUE(game.cleanup_button->is_disabled());
     EXPECT_TRUE(badge->is_disabled());
-    EXPECT_EQ(badge->get_text(), compact_number(game.model.cleanup_cost()));
+    EXPECT_EQ(badge->get_text(), std::to_string(game.model.cleanup_cost()));
     EXPECT_EQ(badge->get_icon(), game.price_lock_icon);
     EXPECT_EQ(game._on_research_price_button_pressed(game.cleanup_button), "");
     EXPECT_EQ(game.model.coins, 9000);
@@ -182,15 +181,27 @@ TEST(ResearchBadge, AClickOnTheBadgeBuildsTheProjectAndAClickOnTheWordsDoesNothi
     EXPECT_EQ(game.model.ecology_project_level(RiverGameModel::PROJECT_REED_BUFFER), 1);
     EXPECT_EQ(game.model.coins, 5000 - cost);
     // The refresh the purchase brought shows the next level's price.
-    EXPECT_EQ(badge->get_text(), compact_number(game.model.ecology_project_cost(RiverGameModel::PROJECT_REED_BUFFER)));
+    EXPECT_EQ(badge->get_text(), std::to_string(game.model.ecology_project_cost(RiverGameModel::PROJECT_REED_BUFFER)));
 }
 
-TEST(ResearchBadge, AHugePriceIsWrittenWithoutLosingItsUpperBits) {
+TEST(ResearchBadge, APriceShowsEveryDigitUpPastWhat32BitsHoldInsideItsBox) {
     RiverGameHarness h;
     TestRiverGame& game = h.game();
-    h.flush_frame();
-    game._refresh_research_price_badge(game.cleanup_button, 12'345'678'901);
-    EXPECT_EQ(badge_of(game.cleanup_button)->get_text(), "123.5亿");
+    game._apply_ui_scale_mode("large");
+    open_research_panel(h);
+    engine::Button* badge = badge_of(game.cleanup_button);
+    // Two prices a compact form would both write as 15.0万, and one past 32 bits.
+    for (const std::int64_t price : {149'960LL, 149'999LL, 12'345'678'901LL}) {
+        SCOPED_TRACE(price);
+        game._refresh_research_price_badge(game.cleanup_button, price);
+        h.flush_frame();
+        EXPECT_EQ(badge->get_text(), std::to_string(price));
+        // The box stays clear of the row's words; the figure is drawn small enough to sit beside the coin.
+        EXPECT_DOUBLE_EQ(badge->get_size().x, 114.0);
+        const double figure =
+                badge->get_theme_font()->get_string_size(badge->get_text(), badge->get_drawn_font_size()).x;
+        EXPECT_LE(figure + RiverGame::PRICE_BADGE_ICON_WIDTH, 114.0 - 22.0);
+    }
 }
 
 TEST(ResearchOpener, OpeningCentresThePanelAndClosesTheOthersAndASecondPressCloses) {

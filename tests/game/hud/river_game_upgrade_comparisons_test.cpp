@@ -15,11 +15,13 @@
 #include "../scene/river_game_harness.h"
 #include "engine/core/strings.h"
 #include "engine/ui/button.h"
+#include "engine/ui/gui.h"
 #include "engine/ui/label.h"
 #include "game/hud/player_guidance.h"
 #include "game/model/model_save_record.h"
 #include "game/scene/river_fish.h"
 #include "river_game_hud_fixture.h"
+#include "river_game_panels_fixture.h"
 #include "tests/model/change_counter.h"
 
 namespace scene_test {
@@ -356,7 +358,8 @@ TEST_P(ResearchProjectRow, NamesItsNextLevelOnTheRowItself) {
     EXPECT_EQ(label->get_theme_font_size(), RiverGame::RESEARCH_COMPARISON_FONT_SIZE);
     EXPECT_DOUBLE_EQ(label->get_offset(engine::Side::Left), RiverGame::RESEARCH_COMPARISON_LEFT_INSET);
     EXPECT_DOUBLE_EQ(label->get_offset(engine::Side::Right), -RiverGame::COMPARISON_RIGHT_INSET);
-    EXPECT_EQ(label->get_mouse_filter(), engine::MouseFilter::Ignore);
+    // It takes the pointer's hover for its tooltip and lets clicks go on up: the row itself takes none.
+    EXPECT_EQ(label->get_mouse_filter(), engine::MouseFilter::Pass);
 
     const std::string before = game.model.ecology_project_effect_text(c.project);
     const std::string after = game.model.ecology_project_effect_text(c.project, c.level + 1);
@@ -383,6 +386,69 @@ INSTANTIATE_TEST_SUITE_P(
                                          "石锚导流桩\n鱼速 无加成 → -4%\n无加成 → +10%"},
                           ProjectRowCase{"StoneAnchorSecondLevel", "stone_gorge", RiverGameModel::PROJECT_STONE_ANCHOR,
                                          1, "石锚导流桩\n鱼速 -4% → -8%\n后台收益 +10% → +20%"}),
+        [](const auto& param_info) { return std::string(param_info.param.name); });
+
+struct HoverCase {
+    const char* name;
+    // Opens the panel and returns the row whose words or badge the pointer rests on.
+    std::function<engine::Button*(RiverGameHarness&)> open;
+    bool on_badge;
+    // The last line the tooltip must end with.
+    std::string_view last_line;
+};
+
+void PrintTo(const HoverCase& c, std::ostream* os) { *os << c.name; }
+
+class RowTooltipOnHover : public ::testing::TestWithParam<HoverCase> {};
+
+// The pointer resting on a row's words or on its badge shows the row's comparison tooltip, whose last line
+// says what holds the step back.
+TEST_P(RowTooltipOnHover, ShowsTheComparisonEndingWithWhatHoldsTheStepBack) {
+    const HoverCase& c = GetParam();
+    RiverGameHarness h(quiet_river());
+    engine::Button* row = c.open(h);
+    h.step_frames(2);
+    ASSERT_TRUE(row->is_visible_in_tree());
+    engine::Label* label = comparison_of(row);
+    ASSERT_NE(label, nullptr);
+    // A research row's badge and a facility row's badge go by different names.
+    engine::Node* badge = row->find_child(RiverGame::RESEARCH_BADGE_NAME, false);
+    if (!badge) badge = row->find_child(RiverGame::FACILITY_BADGE_NAME, false);
+    ASSERT_NE(badge, nullptr);
+    const engine::Rect2 rect = c.on_badge ? badge->as<engine::Control>()->get_global_rect() : label->get_global_rect();
+    // On the words: a little in from their left edge, clear of the icon and the badge.
+    h.move_mouse(c.on_badge ? rect.position + rect.size * 0.5
+                            : rect.position + engine::Vector2{24.0, rect.size.y * 0.5});
+    h.step_frames(45);
+    const engine::Gui& gui = engine::Gui::of(h.tree());
+    ASSERT_TRUE(gui.is_tooltip_visible());
+    EXPECT_EQ(gui.get_tooltip_text_shown(), label->get_tooltip_text());
+    EXPECT_TRUE(engine::ends_with(gui.get_tooltip_text_shown(), c.last_line)) << gui.get_tooltip_text_shown();
+}
+
+// The spawning bed asks for ecology 40; the river stands at 35 and the purse is full.
+engine::Button* spawning_bed_short_of_ecology(RiverGameHarness& h) {
+    h.change_model([](RiverGameModel& m) {
+        m.coins = 50'000;
+        m.ecology_value = 35.0;
+    });
+    h.game()._on_ecology_npc_button_pressed();
+    return h.game()._ecology_project_button(RiverGameModel::PROJECT_SPAWNING_BED);
+}
+
+// The hand net's capture step at 50 coins when it costs more.
+engine::Button* hand_net_short_of_coins(RiverGameHarness& h) {
+    h.change_model([](RiverGameModel& m) { m.coins = 50; });
+    open_facility_panel(h.game(), "hand_net");
+    return h.game().hand_net_button;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Rows, RowTooltipOnHover,
+        ::testing::Values(HoverCase{"ResearchWords", spawning_bed_short_of_ecology, false, "生态要求：40"},
+                          HoverCase{"ResearchBadge", spawning_bed_short_of_ecology, true, "生态要求：40"},
+                          HoverCase{"FacilityWords", hand_net_short_of_coins, false, RiverGame::CATCH_RATE_NOTE},
+                          HoverCase{"FacilityBadge", hand_net_short_of_coins, true, RiverGame::CATCH_RATE_NOTE}),
         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(ResearchComparisons, EveryShownRowOfEveryWatershedGetsItsComparisonAndHiddenOnesNone) {

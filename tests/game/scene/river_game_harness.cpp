@@ -10,6 +10,7 @@
 #include "engine/render/font.h"
 #include "engine/scene/viewport.h"
 #include "game/platform/access_gate.h"
+#include "game/shell/game_audio.h"
 #include "tests/support/test_output.h"
 
 namespace scene_test {
@@ -33,7 +34,8 @@ const std::shared_ptr<engine::Font>& default_font() {
 
 } // namespace
 
-RiverGameHarness::RiverGameHarness(HarnessOptions options) : app_(options.canvas_size) {
+RiverGameHarness::RiverGameHarness(HarnessOptions options)
+    : app_(engine::HeadlessAppOptions{.canvas_size = options.canvas_size, .audio_backend = options.audio_backend}) {
     if (!options.without_user_dir) user_dir_ = make_temporary_folder();
     if (options.prepare_user_dir && !user_dir_.empty()) options.prepare_user_dir(user_dir_);
 
@@ -46,8 +48,10 @@ RiverGameHarness::RiverGameHarness(HarnessOptions options) : app_(options.canvas
     services.clock = &clock_;
     services.os = engine::OsInfo(os);
     services.user_dir = user_dir_;
+    if (options.audio_backend) services.audio = &app_.get_audio_server();
     tree().set_services(std::move(services));
     tree().set_default_font(default_font());
+    if (options.audio_backend) tree().get_root()->add_child(std::make_unique<GameAudio>());
 
     // The shell's gate, handed over once it has let the player in: a scene started alone would make its own,
     // whose health notice ends by calling up the menu over the river.

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/app/headless_app.h"
+#include "engine/audio/audio_backend.h"
 #include "engine/core/clock.h"
 #include "engine/core/vector2.h"
 #include "engine/input/input_event.h"
@@ -56,6 +57,9 @@ struct HarnessOptions {
     // Poses as a debug build, where developer tools may show.
     bool debug_build = false;
     bool arrival_sequences = true;
+    // Given: the scene plays through the app-wide audio service on this device, the service added before the
+    // scene as the shell adds it, so it hooks the click onto every button the HUD builds.
+    std::shared_ptr<engine::AudioBackend> audio_backend;
     // No user folder at all: nowhere to save.
     bool without_user_dir = false;
     // Runs before the scene enters the tree: a save to start from, flags to set.
