@@ -8,6 +8,14 @@
 #include <cstdio>
 #include <optional>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define VELMORA_FONT_MMAP 1
+#endif
+
 #include "engine/core/strings.h"
 #include "engine/render/data_root.h"
 
@@ -240,6 +248,60 @@ std::vector<std::string> read_face_families(const std::string& path) {
 
 } // namespace
 
+// A face file's bytes for the life of the font. Mapped where the system can, so only the pages FreeType
+// touches become resident; elsewhere read into memory once.
+class Font::FaceFile {
+public:
+    static std::shared_ptr<FaceFile> open(const std::string& path) {
+        auto file = std::shared_ptr<FaceFile>(new FaceFile());
+#ifdef VELMORA_FONT_MMAP
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            struct stat info {};
+            if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+                void* mapped = ::mmap(nullptr, std::size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+                if (mapped != MAP_FAILED) {
+                    file->data_ = mapped;
+                    file->size_ = std::size_t(info.st_size);
+                    file->mapped_ = true;
+                }
+            }
+            ::close(fd);
+        }
+#endif
+        if (file->data_ == nullptr) {
+            std::size_t size = 0;
+            file->data_ = SDL_LoadFile(path.c_str(), &size);
+            file->size_ = size;
+        }
+        // SDL reads memory through an int length.
+        if (file->data_ == nullptr || file->size_ == 0 || file->size_ > std::size_t(INT32_MAX)) return nullptr;
+        return file;
+    }
+    ~FaceFile() {
+#ifdef VELMORA_FONT_MMAP
+        if (mapped_) {
+            ::munmap(data_, size_);
+            return;
+        }
+#endif
+        SDL_free(data_);
+    }
+    FaceFile(const FaceFile&) = delete;
+    FaceFile& operator=(const FaceFile&) = delete;
+
+    TTF_Font* open_size(int size, long face_index) const {
+        SDL_RWops* stream = SDL_RWFromConstMem(data_, int(size_));
+        return stream ? TTF_OpenFontIndexRW(stream, 1, size, face_index) : nullptr;
+    }
+
+private:
+    FaceFile() = default;
+    void* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool mapped_ = false;
+};
+
 struct Font::Instance {
     struct Glyph {
         int advance = 0;
@@ -343,14 +405,27 @@ Font::Instance* Font::instance(int size, int outline, bool fallback) const {
     if (it != instances_.end()) return it->second.get();
     auto inst = std::make_unique<Instance>();
     if (ensure_ttf()) {
-        const std::string& file = fallback ? fallback_path_ : path_;
-        if (!file.empty()) inst->font = TTF_OpenFontIndex(file.c_str(), size, fallback ? 0 : face_index_);
+        if (const FaceFile* file = face_file(fallback)) inst->font = file->open_size(size, fallback ? 0 : face_index_);
         if (inst->font && outline > 0) TTF_SetFontOutline(inst->font, outline);
         if (inst->font) TTF_SetFontHinting(inst->font, TTF_HINTING_LIGHT);
     }
     Instance* raw = inst.get();
     instances_.emplace(key, std::move(inst));
     return raw;
+}
+
+const Font::FaceFile* Font::face_file(bool fallback) const {
+    bool& tried = fallback ? fallback_file_tried_ : main_file_tried_;
+    std::shared_ptr<FaceFile>& file = fallback ? fallback_file_ : main_file_;
+    if (!tried) {
+        tried = true;
+        const std::string& path = fallback ? fallback_path_ : path_;
+        if (!path.empty()) {
+            file = FaceFile::open(path);
+            ++file_open_count_;
+        }
+    }
+    return file.get();
 }
 
 std::string Font::get_family_name() const {
