@@ -1,8 +1,8 @@
 #pragma once
 
-// The silent device of headless runs: nothing is mixed, so no file is read or even opened; every name
-// gets a handle (a headless start would otherwise pay for sounds nobody hears). A sound ends the moment it
-// starts and a tune never ends, so no voice is ever held busy and no track change fires on its own.
+// The silent device of headless runs: files are still opened and checked, so a missing sound shows up
+// the same way as with a sound card, but nothing is mixed. A sound ends the moment it starts and a tune
+// never ends, so no voice is ever held busy and no track change fires on its own.
 
 #include "engine/audio/audio_backend.h"
 

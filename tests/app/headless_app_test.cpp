@@ -104,19 +104,6 @@ TEST(HeadlessAppServices, AHeadlessRunHandsStandInsAndKeepsSavingOff) {
     EXPECT_EQ(app.get_clipboard().get_text(), "鲤鱼");
 }
 
-TEST(HeadlessAppServices, AHeadlessRunReadsNoSoundOrTuneFile) {
-    // Nothing is heard headless, so not even whether a file exists is asked: a name no file has still loads,
-    // and so does every sound and tune the game names in a tree that has none.
-    HeadlessApp app;
-    AudioServer& audio = app.get_audio_server();
-    const std::string nowhere = "/nonexistent-velmora-folder/";
-    for (const char* name : {"coin.wav", "boss.wav", "hand_net.mp3"}) {
-        EXPECT_NE(audio.load_stream(nowhere + name), nullptr) << name;
-    }
-    EXPECT_TRUE(audio.music().load(nowhere + "bgm1.mp3"));
-    EXPECT_TRUE(audio.music().play());
-}
-
 TEST(HeadlessAppServices, TestsHandInFakesAndAnyPlatform) {
     auto fake = std::make_shared<FakeAudioBackend>();
     ManualClock clock(5000, 1700000000);
