@@ -4,8 +4,8 @@
 // glyph atlases that text quads sample. Each (size, outline) opens its own SDL_ttf instance; glyphs are
 // rasterised at size x the window's pixel scale so text stays crisp on large and high-DPI screens, while
 // layout uses only the canvas-unit metrics. A fallback face serves the few symbols the main face lacks.
-// Each face file is mapped once and every instance reads it from memory: a CJK collection is tens of
-// megabytes, and the interface asks for dozens of sizes before its first frame.
+// Each face file is opened once and shared by every instance: a CJK collection is tens of megabytes, and
+// the interface asks for dozens of sizes before its first frame.
 
 #include <cstdint>
 #include <map>
