@@ -8,6 +8,13 @@
 #include <cstdio>
 #include <optional>
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#define VELMORA_FONT_PREAD 1
+#endif
+
 #include "engine/core/strings.h"
 #include "engine/render/data_root.h"
 
@@ -240,6 +247,95 @@ std::vector<std::string> read_face_families(const std::string& path) {
 
 } // namespace
 
+// A face file opened once for the life of the font; every instance reads it through its own cursor. Where
+// the system allows, the cursors read the one descriptor at their own offsets, so only what FreeType copies
+// out is resident, as with a file per instance; elsewhere the file is read into memory once.
+class Font::FaceFile {
+public:
+    static std::shared_ptr<FaceFile> open(const std::string& path) {
+        auto file = std::shared_ptr<FaceFile>(new FaceFile());
+#ifdef VELMORA_FONT_PREAD
+        file->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info {};
+        if (file->fd_ < 0 || ::fstat(file->fd_, &info) != 0 || info.st_size <= 0) return nullptr;
+        file->size_ = std::size_t(info.st_size);
+#else
+        file->data_ = SDL_LoadFile(path.c_str(), &file->size_);
+        // SDL reads memory through an int length.
+        if (file->data_ == nullptr || file->size_ == 0 || file->size_ > std::size_t(INT32_MAX)) return nullptr;
+#endif
+        return file;
+    }
+    ~FaceFile() {
+#ifdef VELMORA_FONT_PREAD
+        if (fd_ >= 0) ::close(fd_);
+#else
+        SDL_free(data_);
+#endif
+    }
+    FaceFile(const FaceFile&) = delete;
+    FaceFile& operator=(const FaceFile&) = delete;
+
+    // The font closes the stream, and must be closed before this file.
+    TTF_Font* open_size(int size, long face_index) const {
+        SDL_RWops* stream = make_stream();
+        return stream ? TTF_OpenFontIndexRW(stream, 1, size, face_index) : nullptr;
+    }
+
+private:
+    FaceFile() = default;
+
+#ifdef VELMORA_FONT_PREAD
+    struct Cursor {
+        int fd = -1;
+        Sint64 size = 0;
+        Sint64 at = 0;
+    };
+    static Cursor& cursor(SDL_RWops* stream) { return *static_cast<Cursor*>(stream->hidden.unknown.data1); }
+
+    SDL_RWops* make_stream() const {
+        SDL_RWops* stream = SDL_AllocRW();
+        if (stream == nullptr) return nullptr;
+        stream->type = SDL_RWOPS_UNKNOWN;
+        stream->hidden.unknown.data1 = new Cursor{fd_, Sint64(size_), 0};
+        stream->size = [](SDL_RWops* rw) -> Sint64 { return cursor(rw).size; };
+        stream->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
+            Cursor& c = cursor(rw);
+            const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? c.at : c.size;
+            if (base + offset < 0) return SDL_SetError("seek before the start of a font file");
+            c.at = base + offset;
+            return c.at;
+        };
+        stream->read = [](SDL_RWops* rw, void* out, size_t size, size_t count) -> size_t {
+            Cursor& c = cursor(rw);
+            if (size == 0 || count == 0) return 0;
+            std::size_t wanted = size * count, got = 0;
+            while (got < wanted) {
+                const ssize_t n = ::pread(c.fd, static_cast<char*>(out) + got, wanted - got, off_t(c.at + Sint64(got)));
+                if (n <= 0) break;
+                got += std::size_t(n);
+            }
+            c.at += Sint64(got);
+            return got / size;
+        };
+        stream->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
+        stream->close = [](SDL_RWops* rw) -> int {
+            delete static_cast<Cursor*>(rw->hidden.unknown.data1);
+            SDL_FreeRW(rw);
+            return 0;
+        };
+        return stream;
+    }
+
+    int fd_ = -1;
+#else
+    SDL_RWops* make_stream() const { return SDL_RWFromConstMem(data_, int(size_)); }
+
+    void* data_ = nullptr;
+#endif
+    std::size_t size_ = 0;
+};
+
 struct Font::Instance {
     struct Glyph {
         int advance = 0;
@@ -343,14 +439,27 @@ Font::Instance* Font::instance(int size, int outline, bool fallback) const {
     if (it != instances_.end()) return it->second.get();
     auto inst = std::make_unique<Instance>();
     if (ensure_ttf()) {
-        const std::string& file = fallback ? fallback_path_ : path_;
-        if (!file.empty()) inst->font = TTF_OpenFontIndex(file.c_str(), size, fallback ? 0 : face_index_);
+        if (const FaceFile* file = face_file(fallback)) inst->font = file->open_size(size, fallback ? 0 : face_index_);
         if (inst->font && outline > 0) TTF_SetFontOutline(inst->font, outline);
         if (inst->font) TTF_SetFontHinting(inst->font, TTF_HINTING_LIGHT);
     }
     Instance* raw = inst.get();
     instances_.emplace(key, std::move(inst));
     return raw;
+}
+
+const Font::FaceFile* Font::face_file(bool fallback) const {
+    bool& tried = fallback ? fallback_file_tried_ : main_file_tried_;
+    std::shared_ptr<FaceFile>& file = fallback ? fallback_file_ : main_file_;
+    if (!tried) {
+        tried = true;
+        const std::string& path = fallback ? fallback_path_ : path_;
+        if (!path.empty()) {
+            file = FaceFile::open(path);
+            ++file_open_count_;
+        }
+    }
+    return file.get();
 }
 
 std::string Font::get_family_name() const {

@@ -4,6 +4,8 @@
 // glyph atlases that text quads sample. Each (size, outline) opens its own SDL_ttf instance; glyphs are
 // rasterised at size x the window's pixel scale so text stays crisp on large and high-DPI screens, while
 // layout uses only the canvas-unit metrics. A fallback face serves the few symbols the main face lacks.
+// Each face file is opened once and shared by every instance: a CJK collection is tens of megabytes, and
+// the interface asks for dozens of sizes before its first frame.
 
 #include <cstdint>
 #include <map>
@@ -73,6 +75,9 @@ public:
     double get_string_width(std::string_view text, int size) const;
     bool has_glyph(char32_t code_point) const;
 
+    // How often a face file (main or fallback) was opened; each is opened at most once per font.
+    int get_file_open_count() const { return file_open_count_; }
+
     // One line laid out glyph by glyph (kerning included); "\n" is not expected here.
     void layout_line(std::string_view line, int size, std::vector<GlyphPlacement>& out) const;
 
@@ -84,14 +89,22 @@ private:
     Font() = default;
     struct Instance;
     struct Atlas;
+    class FaceFile;
 
     Instance* instance(int size, int outline, bool fallback) const;
+    const FaceFile* face_file(bool fallback) const;
     Atlas& atlas(int size, int outline, int raster_size) const;
     double glyph_advance(char32_t c, bool fallback, int size) const;
 
     std::string path_;
     int face_index_ = 0;
     std::string fallback_path_;
+    // Declared before the instances, which read from them until they close.
+    mutable std::shared_ptr<FaceFile> main_file_;
+    mutable std::shared_ptr<FaceFile> fallback_file_;
+    mutable bool main_file_tried_ = false;
+    mutable bool fallback_file_tried_ = false;
+    mutable int file_open_count_ = 0;
     mutable std::map<std::tuple<int, int, bool>, std::unique_ptr<Instance>> instances_;
     mutable std::map<std::tuple<int, int, int>, std::unique_ptr<Atlas>> atlases_;
     mutable std::vector<GlyphPlacement> measure_scratch_;

@@ -2,8 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/render/data_root.h"
 
@@ -48,6 +50,51 @@ std::shared_ptr<TexturePixels> half_of(const TexturePixels& src) {
     return out;
 }
 
+bool is_png(const std::string& file) {
+    std::uint8_t signature[8] = {};
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (f == nullptr) return false;
+    const bool read = std::fread(signature, 1, sizeof signature, f) == sizeof signature;
+    std::fclose(f);
+    return read && png_sig_cmp(signature, 0, sizeof signature) == 0;
+}
+
+// Decodes a PNG as 8-bit RGBA straight into `out`, which takes the picture's size; false on any failure.
+bool decode_png(const std::string& file, TexturePixels& out) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    out.width = int(image.width);
+    out.height = int(image.height);
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<TexturePixels> load_with_sdl_image(const std::string& file) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (loaded == nullptr) return nullptr;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (rgba == nullptr) return nullptr;
+    auto pixels = std::make_shared<TexturePixels>();
+    pixels->width = rgba->w;
+    pixels->height = rgba->h;
+    pixels->rgba.resize(std::size_t(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * rgba->pitch;
+        std::copy(row, row + std::size_t(rgba->w) * 4, pixels->rgba.begin() + std::size_t(y) * rgba->w * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return pixels;
+}
+
 } // namespace
 
 Texture::Texture(std::string path, std::shared_ptr<TexturePixels> pixels, TextureFilter filter)
@@ -66,6 +113,7 @@ std::shared_ptr<Texture> Texture::from_pixels(int width, int height, std::vector
 }
 
 Color Texture::get_pixel(int x, int y) const {
+    decoded();
     if (x < 0 || y < 0 || x >= pixels_->width || y >= pixels_->height) return colors::TRANSPARENT;
     const std::uint8_t* p = &pixels_->rgba[(std::size_t(y) * pixels_->width + x) * 4];
     return Color::from_rgba8(p[0], p[1], p[2], p[3]);
@@ -73,6 +121,7 @@ Color Texture::get_pixel(int x, int y) const {
 
 Rect2 Texture::used_rect() const {
     if (used_rect_known_) return used_rect_;
+    decoded();
     int x0 = pixels_->width, y0 = pixels_->height, x1 = -1, y1 = -1;
     for (int y = 0; y < pixels_->height; ++y) {
         const std::uint8_t* row = &pixels_->rgba[std::size_t(y) * pixels_->width * 4];
@@ -101,6 +150,7 @@ int Texture::get_mip_count() const {
 }
 
 std::shared_ptr<const TexturePixels> Texture::mip_level(int level) const {
+    decoded();
     if (mips_version_ != pixels_->version || mips_.empty()) {
         mips_.clear();
         mips_.push_back(pixels_);
@@ -111,23 +161,42 @@ std::shared_ptr<const TexturePixels> Texture::mip_level(int level) const {
     return mips_[std::size_t(level)];
 }
 
-std::shared_ptr<TexturePixels> load_texture_pixels(const std::string& file) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (loaded == nullptr) return nullptr;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (rgba == nullptr) return nullptr;
-    auto pixels = std::make_shared<TexturePixels>();
-    pixels->width = rgba->w;
-    pixels->height = rgba->h;
-    pixels->rgba.resize(std::size_t(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * rgba->pitch;
-        std::copy(row, row + std::size_t(rgba->w) * 4, pixels->rgba.begin() + std::size_t(y) * rgba->w * 4);
+const std::shared_ptr<TexturePixels>& Texture::decoded() const {
+    if (!pixels_->pending) return pixels_;
+    const std::shared_ptr<PendingDecode> pending = std::move(pixels_->pending);
+    const int width = pixels_->width, height = pixels_->height;
+    if (!decode_png(pending->file, *pixels_) || pixels_->width != width || pixels_->height != height) {
+        // The header promised this size and draws were laid out by it: keep it, transparent.
+        std::fprintf(stderr, "velmora: cannot decode %s\n", pending->file.c_str());
+        pixels_->width = width;
+        pixels_->height = height;
+        pixels_->rgba.assign(std::size_t(width) * height * 4, 0);
     }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    if (pending->stats) {
+        ++pending->stats->decodes;
+        pending->stats->bytes += pixels_->rgba.size();
+    }
+    return pixels_;
+}
+
+std::shared_ptr<TexturePixels> load_texture_pixels(const std::string& file) {
+    if (!is_png(file)) return load_with_sdl_image(file);
+    auto pixels = std::make_shared<TexturePixels>();
+    if (!decode_png(file, *pixels)) return nullptr;
+    return pixels;
+}
+
+std::shared_ptr<TexturePixels> open_png_pixels(const std::string& file, std::shared_ptr<TextureDecodeStats> stats) {
+    if (!is_png(file)) return nullptr;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str())) return nullptr;
+    auto pixels = std::make_shared<TexturePixels>();
+    pixels->width = int(image.width);
+    pixels->height = int(image.height);
+    png_image_free(&image);
+    if (pixels->width <= 0 || pixels->height <= 0) return nullptr;
+    pixels->pending = std::make_shared<PendingDecode>(PendingDecode{file, std::move(stats)});
     return pixels;
 }
 
@@ -142,13 +211,25 @@ TextureRef TextureCache::get(std::string_view path, TextureFilter filter) {
     if (filter != TextureFilter::Inherit) {
         // Filter variants share the pixels (and the failure) of the plain entry.
         if (TextureRef base = get(path, TextureFilter::Inherit)) {
-            result = std::make_shared<Texture>(base->get_path(), base->shared_pixels(), filter);
+            result = std::make_shared<Texture>(base->get_path(), base->pixels_, filter);
         }
-    } else if (auto pixels = load_texture_pixels(resolve_data_path(path, data_root_))) {
-        result = std::make_shared<Texture>(std::string(path), std::move(pixels));
+    } else {
+        const std::string file = resolve_data_path(path, data_root_);
+        std::shared_ptr<TexturePixels> pixels = open_png_pixels(file, decode_stats_);
+        if (!pixels && (pixels = load_texture_pixels(file))) {
+            // Not a PNG (an SVG): made now, and counted as a decode.
+            ++decode_stats_->decodes;
+            decode_stats_->bytes += pixels->rgba.size();
+        }
+        if (pixels) result = std::make_shared<Texture>(std::string(path), std::move(pixels));
     }
     textures_.emplace(std::move(key), result);
     return result;
+}
+
+bool TextureCache::is_decoded(std::string_view path) const {
+    auto it = textures_.find(std::make_pair(std::string(path), TextureFilter::Inherit));
+    return it != textures_.end() && it->second && it->second->is_decoded();
 }
 
 bool TextureCache::exists(std::string_view path) { return get(path) != nullptr; }

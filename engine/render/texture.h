@@ -2,7 +2,10 @@
 
 // A picture held as RGBA pixels on the CPU, with its box-filtered mip chain, usable headless. GPU copies are
 // made lazily by the renderer, one per (pixels, filter). The cache loads each path once from the data root
-// (PNG, or SVG rasterised at the document's own size) and remembers failures as null.
+// (PNG, or SVG rasterised at the document's own size) and remembers failures as null. A PNG's size comes from
+// its header when it is looked up; its pixels are decoded the first time anything reads them, which is when
+// it is first drawn. So a watershed's land costs nothing until the player goes there, a headless run that
+// never renders decodes nothing, and scenes keep asking for their pictures up front.
 
 #include <cstdint>
 #include <map>
@@ -19,6 +22,18 @@
 
 namespace engine {
 
+// How many pictures a cache has decoded, and their pixel bytes (mip levels not counted).
+struct TextureDecodeStats {
+    int decodes = 0;
+    std::size_t bytes = 0;
+};
+
+// A file whose pixels are still to be decoded, and whom to tell when they are.
+struct PendingDecode {
+    std::string file;
+    std::shared_ptr<TextureDecodeStats> stats;
+};
+
 // Pixels shared by every filter variant of one picture. Bytes are R, G, B, A in memory order.
 struct TexturePixels {
     int width = 0;
@@ -26,7 +41,8 @@ struct TexturePixels {
     std::vector<std::uint8_t> rgba;
     // Bumped whenever the pixels change (a glyph atlas grows), so GPU copies know to refresh.
     std::uint64_t version = 0;
-    // Halves down to 1 x 1, built on first use.
+    // Set while width and height are known from the file's header and rgba is still empty.
+    std::shared_ptr<PendingDecode> pending;
 };
 
 class Texture {
@@ -48,13 +64,18 @@ public:
     // Inherit: the drawing item's filter decides.
     TextureFilter get_filter() const { return filter_; }
 
-    const TexturePixels& pixels() const { return *pixels_; }
-    const std::shared_ptr<TexturePixels>& shared_pixels() const { return pixels_; }
+    // These three decode a picture that is still pending.
+    const TexturePixels& pixels() const { return *decoded(); }
+    const std::shared_ptr<TexturePixels>& shared_pixels() const { return decoded(); }
+    bool is_decoded() const { return !pixels_->pending; }
     // Level 0 is the picture itself; level n is 2^n times smaller on each axis (at least 1 px).
     int get_mip_count() const;
     std::shared_ptr<const TexturePixels> mip_level(int level) const;
 
 private:
+    friend class TextureCache; // makes filter variants without decoding the picture
+    const std::shared_ptr<TexturePixels>& decoded() const;
+
     std::string path_;
     std::shared_ptr<TexturePixels> pixels_;
     TextureFilter filter_ = TextureFilter::Inherit;
@@ -79,12 +100,21 @@ public:
     const std::string& data_root() const { return data_root_; }
     void clear() { textures_.clear(); }
 
+    // Pictures this cache has decoded so far; a picture looked up but never drawn is not among them.
+    const TextureDecodeStats& decode_stats() const { return *decode_stats_; }
+    // False for a path never looked up, missing, or looked up but not yet drawn.
+    bool is_decoded(std::string_view path) const;
+
 private:
     std::string data_root_;
+    std::shared_ptr<TextureDecodeStats> decode_stats_ = std::make_shared<TextureDecodeStats>();
     std::map<std::pair<std::string, TextureFilter>, TextureRef, std::less<>> textures_;
 };
 
-// Loads RGBA pixels from a PNG or SVG file; null on failure. Needs no video subsystem.
+// Loads RGBA pixels from a PNG or SVG file; null on failure. Needs no video subsystem. A PNG is decoded
+// straight into the returned pixels.
 std::shared_ptr<TexturePixels> load_texture_pixels(const std::string& file);
+// A PNG's size from its header with its decode left pending; null when the file is missing or no PNG.
+std::shared_ptr<TexturePixels> open_png_pixels(const std::string& file, std::shared_ptr<TextureDecodeStats> stats);
 
 } // namespace engine

@@ -49,5 +49,9 @@ void NpcArt::draw(engine::Canvas& canvas, const RiverGameModel& model, engine::V
     const std::string_view key = key_for(model, role);
     const engine::TextureRef& texture = textures_[key_index(key)];
     if (!texture) return;
-    canvas.draw_texture_rect_region(texture, destination_rect(feet, key), key_art(key).region);
+    const engine::Rect2& region = key_art(key).region;
+    const engine::Vector2 scale = {texture->size().x / CANVAS.x, texture->size().y / CANVAS.y};
+    canvas.draw_texture_rect_region(texture, destination_rect(feet, key),
+                                    {region.position.x * scale.x, region.position.y * scale.y, region.size.x * scale.x,
+                                     region.size.y * scale.y});
 }

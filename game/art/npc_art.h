@@ -21,7 +21,7 @@ class NpcArt {
 public:
     struct KeyArt {
         std::string_view key;
-        // The part of the picture holding the figure, in picture pixels.
+        // The part of the picture holding the figure, in pixels of the CANVAS the figures are drawn on.
         engine::Rect2 region;
         // The picture column under the figure's feet.
         double feet_x = 0.0;
@@ -29,6 +29,9 @@ public:
     };
 
     static constexpr std::size_t KEY_COUNT = 10;
+    // The figures are drawn on this canvas; the pictures are baked smaller, at the size they are drawn at
+    // most, and the regions scale with them.
+    static constexpr engine::Vector2 CANVAS = {1100.0, 1400.0};
     static constexpr std::string_view TEXTURE_FOLDER = "assets/generated/npcs/";
     static constexpr std::string_view TEXTURE_SUFFIX = "_simple.png";
     // Six roles, then the pictures that stand in for the net maker and the rod keeper in later watersheds.

@@ -97,6 +97,28 @@ TEST_F(FontTest, MetricsAreInCanvasUnitsAndScaleWithSize) {
     EXPECT_DOUBLE_EQ(font->get_string_size("", 16).y, font->get_height(16));
 }
 
+TEST_F(FontTest, EachFaceFileIsOpenedOnceForEverySizeAndOutline) {
+    auto fresh = Font::load_default();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->get_file_open_count(), 1);
+    // Every size the interface uses and more, plain and outlined, measured and rasterised, at two scales.
+    double previous = 0.0;
+    for (int size = 10; size <= 72; size += 2) {
+        const double ascent = fresh->get_ascent(size);
+        EXPECT_GT(ascent, previous) << size;
+        previous = ascent;
+        for (int outline : {0, 4}) {
+            for (int raster : {size, size * 2}) {
+                EXPECT_GT(fresh->get_atlas_glyph(U'鱼', false, size, outline, raster).width, 0) << size;
+            }
+        }
+    }
+    EXPECT_EQ(fresh->get_file_open_count(), 1);
+    // The fallback face's file is the second, opened once too.
+    for (int size : {12, 16, 40}) EXPECT_GT(fresh->get_string_width("✦⌄", size), 0.0) << size;
+    EXPECT_EQ(fresh->get_file_open_count(), 2);
+}
+
 TEST_F(FontTest, MeasuringIsTheSameWithAndWithoutTheVideoSubsystem) {
     const std::string text = "河流清澈 Lv.3 +120 金币";
     ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);

@@ -129,3 +129,86 @@ TEST_F(TextureCacheTest, SvgIsRasterisedAtItsDocumentSize) {
     EXPECT_EQ(svg->get_pixel(3, 3), Color::from_rgba8(255, 0, 0, 255));
     EXPECT_EQ(svg->get_pixel(20, 3).a, 0.0f);
 }
+
+TEST_F(TextureCacheTest, APictureIsDecodedOnceWhenFirstReadAndNotWhenLookedUp) {
+    write_png("art/block.png", 6, 7);
+    write_png("art/other.png", 3, 5);
+    TextureCache cache(root.string());
+    TextureRef a = cache.get("art/block.png");
+    TextureRef b = cache.get("art/other.png");
+    TextureRef nearest = cache.get("art/block.png", TextureFilter::Nearest);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    // Looked up and laid out by their size, nothing decoded yet.
+    EXPECT_EQ(a->size(), (Vector2{6, 7}));
+    EXPECT_EQ(b->size(), (Vector2{3, 5}));
+    EXPECT_EQ(cache.decode_stats().decodes, 0);
+    EXPECT_FALSE(cache.is_decoded("art/block.png"));
+
+    // Drawing reads the level the renderer samples; a filter variant shares the one decode.
+    EXPECT_EQ(nearest->mip_level(0)->width, 6);
+    EXPECT_EQ(a->get_pixel(1, 2), Color::from_rgba8(200, 100, 50, 255));
+    EXPECT_EQ(cache.decode_stats().decodes, 1);
+    EXPECT_EQ(cache.decode_stats().bytes, std::size_t(6 * 7 * 4));
+    EXPECT_TRUE(cache.is_decoded("art/block.png"));
+    EXPECT_FALSE(cache.is_decoded("art/other.png"));
+    EXPECT_FALSE(cache.is_decoded("art/never.png"));
+}
+
+TEST_F(TextureCacheTest, DecodedPixelsMatchSdlImageForEveryKindOfPng) {
+    // RGBA, RGB and palette files: what the bake and other tools write.
+    struct Case {
+        const char* name;
+        int depth;
+        Uint32 format;
+    };
+    const Case cases[] = {{"rgba", 32, SDL_PIXELFORMAT_RGBA32},
+                          {"rgb", 24, SDL_PIXELFORMAT_RGB24},
+                          {"palette", 8, SDL_PIXELFORMAT_INDEX8}};
+    for (const Case& c : cases) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 9, 5, c.depth, c.format);
+        ASSERT_NE(s, nullptr) << c.name;
+        if (s->format->palette) {
+            SDL_Color colours[3] = {{10, 20, 30, 255}, {200, 100, 50, 255}, {0, 250, 120, 255}};
+            SDL_SetPaletteColors(s->format->palette, colours, 0, 3);
+        }
+        SDL_LockSurface(s);
+        for (int y = 0; y < s->h; ++y) {
+            auto* row = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch;
+            for (int x = 0; x < s->pitch; ++x)
+                row[x] = std::uint8_t(s->format->palette ? (x + y) % 3 : x * 29 + y * 53);
+        }
+        SDL_UnlockSurface(s);
+        const std::string relative = std::string("art/") + c.name + ".png";
+        ASSERT_EQ(IMG_SavePNG(s, (root / relative).c_str()), 0) << c.name;
+        SDL_FreeSurface(s);
+
+        TextureCache cache(root.string());
+        TextureRef texture = cache.get(relative);
+        ASSERT_NE(texture, nullptr) << c.name;
+        SDL_Surface* loaded = IMG_Load((root / relative).c_str());
+        SDL_Surface* expected = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(expected, nullptr) << c.name;
+        ASSERT_EQ(texture->get_width(), expected->w) << c.name;
+        ASSERT_EQ(texture->get_height(), expected->h) << c.name;
+        const TexturePixels& pixels = texture->pixels();
+        for (int y = 0; y < expected->h; ++y) {
+            const auto* row = static_cast<const std::uint8_t*>(expected->pixels) + y * expected->pitch;
+            EXPECT_TRUE(std::equal(row, row + expected->w * 4, pixels.rgba.begin() + y * expected->w * 4))
+                    << c.name << " row " << y;
+        }
+        SDL_FreeSurface(expected);
+    }
+}
+
+TEST_F(TextureCacheTest, APngCutShortKeepsItsSizeAndDrawsNothing) {
+    write_png("art/block.png", 64, 48);
+    std::filesystem::resize_file(root / "art/block.png", std::filesystem::file_size(root / "art/block.png") - 20);
+    TextureCache cache(root.string());
+    TextureRef texture = cache.get("art/block.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->size(), (Vector2{64, 48}));
+    EXPECT_EQ(texture->pixels().rgba.size(), std::size_t(64 * 48 * 4));
+    EXPECT_EQ(texture->used_rect(), Rect2{});
+}

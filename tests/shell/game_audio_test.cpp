@@ -1,5 +1,6 @@
 #include "game/shell/game_audio.h"
 
+#include "engine/app/headless_app.h"
 #include "engine/audio/audio_server.h"
 #include "engine/audio/audio_stream_player.h"
 #include "engine/audio/fake_audio_backend.h"
@@ -13,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -300,3 +304,47 @@ TEST_F(GameAudioTest, LeavingTheTreeReleasesEverySoundAndTune) {
 }
 
 } // namespace
+
+namespace {
+
+// Bytes this process has read from files and pipes so far.
+long long bytes_read_so_far() {
+    std::FILE* io = std::fopen("/proc/self/io", "r");
+    if (io == nullptr) return -1;
+    long long rchar = -1;
+    char line[128];
+    while (std::fgets(line, sizeof line, io)) {
+        if (std::sscanf(line, "rchar: %lld", &rchar) == 1) break;
+    }
+    std::fclose(io);
+    return rchar;
+}
+
+} // namespace
+
+TEST(GameAudioHeadless, TheHeadlessRunReadsNoSoundDataYetEveryEffectHasItsStream) {
+    setenv("VELMORA_DATA_ROOT", VELMORA_DATA_ROOT, 0);
+    std::uintmax_t sound_bytes = 0;
+    for (const GameAudio::SoundEntry& row : GameAudio::SOUNDS) {
+        sound_bytes += std::filesystem::file_size(engine::resolve_data_path(row.path, VELMORA_DATA_ROOT));
+    }
+    for (std::string_view tune : GameAudio::MUSIC_PATHS) {
+        sound_bytes += std::filesystem::file_size(engine::resolve_data_path(tune, VELMORA_DATA_ROOT));
+    }
+    ASSERT_GT(sound_bytes, 1'000'000u);
+
+    engine::HeadlessApp app;
+    const long long before = bytes_read_so_far();
+    if (before < 0) GTEST_SKIP() << "no /proc/self/io here";
+    GameAudio* audio = app.get_tree().get_root()->add_child(std::make_unique<GameAudio>());
+    app.step(1.0 / 60.0);
+    const long long read = bytes_read_so_far() - before;
+    // A silent run decodes nothing: far less than even the smallest sound is read.
+    EXPECT_LT(read, 4096) << "of " << sound_bytes << " bytes of sound";
+    EXPECT_STREQ(app.get_audio_server().backend_name(), "null");
+    // Tests that ask which effect a voice was given still see one for every key.
+    for (const GameAudio::SoundEntry& row : GameAudio::SOUNDS) {
+        audio->stop_all();
+        EXPECT_TRUE(audio->play(row.key)) << row.key;
+    }
+}

@@ -1,5 +1,6 @@
 #include "tools/bake_assets/asset_checker.h"
 #include "tools/bake_assets/asset_manifest.h"
+#include "tools/bake_assets/image.h"
 #include "tools/bake_assets/sound_synth.h"
 #include "tools/bake_assets/texture_generator.h"
 
@@ -450,6 +451,34 @@ TEST(AssetManifest, PathsAreUniqueAndEveryPaintedPictureHasARule) {
         ASSERT_NE(rule, AssetManifest::pictures().end()) << path;
         EXPECT_TRUE(rule->generated) << path;
     }
+}
+
+TEST(AssetManifest, EveryPictureBakedByItsDrawnSizeIsAtLeastThatLargeAndNoMoreThanTwice) {
+    // Drawn larger than baked, a picture blurs; more than twice as large, its detail is never seen and
+    // only costs memory and start-up time (the renderer would sample a half-size level anyway).
+    int tracked = 0;
+    for (const PictureRule& rule : AssetManifest::pictures()) {
+        if (rule.largest_drawn_height <= 0.0) continue;
+        ++tracked;
+        const std::optional<Image> image = Image::load(std::string(VELMORA_DATA_ROOT) + "/" + rule.path);
+        ASSERT_TRUE(image) << rule.path;
+        EXPECT_EQ(image->width(), rule.width) << rule.path;
+        EXPECT_EQ(image->height(), rule.height) << rule.path;
+        const double baked = rule.region.empty() ? image->height() : rule.region.h;
+        EXPECT_GE(baked, rule.largest_drawn_height) << rule.path;
+        EXPECT_LT(baked, 2.0 * rule.largest_drawn_height) << rule.path;
+    }
+    // The ten characters at least.
+    EXPECT_GE(tracked, 10);
+}
+
+TEST(AssetManifest, APictureIsFoundByTheFileItIsBakedTo) {
+    const PictureRule* rod = AssetManifest::picture_for("/tmp/build/assets/generated/npcs/rod_simple.png");
+    ASSERT_NE(rod, nullptr);
+    EXPECT_EQ(rod->path, "assets/generated/npcs/rod_simple.png");
+    EXPECT_EQ(AssetManifest::picture_for("assets/generated/npcs/rod_simple.png"), rod);
+    EXPECT_EQ(AssetManifest::picture_for("/tmp/xassets/generated/npcs/rod_simple.png"), nullptr);
+    EXPECT_EQ(AssetManifest::picture_for("/tmp/build/art/none.png"), nullptr);
 }
 
 TEST(TextureGenerator, EveryTextureKeepsItsRulesAndComesOutTheSameTwice) {

@@ -1,6 +1,7 @@
 #include "tools/bake_assets/asset_manifest.h"
 
 #include <array>
+#include <cmath>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -33,6 +34,18 @@ constexpr std::array<Npc, 10> NPCS = {{
         {"ice_master", {236, 218, 674, 1088}, 535},
         {"geothermal", {228, 148, 710, 1190}, 535},
 }};
+
+// The characters are drawn 95 px high (105 the rod keeper) on a canvas drawn at 1100 x 1400; at the closest
+// zoom and the largest interface scale that is under 0.32 of their region, so the canvas is baked at that.
+constexpr int NPC_CANVAS_WIDTH = 1100;
+constexpr int NPC_CANVAS_HEIGHT = 1400;
+constexpr double NPC_BAKE_SCALE = 0.32;
+
+PixelRect scaled_outward(const PixelRect& r, double scale) {
+    const int x0 = int(std::floor(r.x * scale)), y0 = int(std::floor(r.y * scale));
+    const int x1 = int(std::ceil((r.x + r.w) * scale)), y1 = int(std::ceil((r.y + r.h) * scale));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 
 constexpr std::array<std::string_view, 16> PANEL_ICONS = {
         "inlet", "nursery", "speed",  "quality", "hand_net", "barrier_net", "basket", "cleanup",
@@ -144,11 +157,17 @@ std::vector<PictureRule> build_pictures() {
     add(facilities + "warehouse_simple.png", 96, 80, SizeRule::Proposed, 72);
 
     for (const Npc& npc : NPCS) {
-        PictureRule& rule = add("assets/generated/npcs/" + std::string(npc.key) + "_simple.png", 1100, 1400,
-                                SizeRule::Exact, 1100 * 95.0 / npc.region.h);
+        const double drawn_height = npc.key == "rod" ? 105.0 : 95.0;
+        const int width = int(std::lround(NPC_CANVAS_WIDTH * NPC_BAKE_SCALE));
+        const int height = int(std::lround(NPC_CANVAS_HEIGHT * NPC_BAKE_SCALE));
+        PictureRule& rule = add("assets/generated/npcs/" + std::string(npc.key) + "_simple.png", width, height,
+                                SizeRule::Exact, NPC_CANVAS_WIDTH * drawn_height / npc.region.h);
         rule.region_rule = RegionRule::Figure;
-        rule.region = npc.region;
-        rule.feet_x = npc.feet_x;
+        rule.region = scaled_outward(npc.region, NPC_BAKE_SCALE);
+        rule.feet_x = int(std::lround(npc.feet_x * NPC_BAKE_SCALE));
+        rule.bake_scale = NPC_BAKE_SCALE;
+        rule.largest_drawn_height =
+                drawn_height * AssetManifest::LARGEST_WORLD_ZOOM * AssetManifest::LARGEST_INTERFACE_SCALE;
     }
 
     for (int n = 2; n <= 6; ++n) {
@@ -217,6 +236,15 @@ std::vector<SoundRule> build_sounds() {
 const std::vector<PictureRule>& AssetManifest::pictures() {
     static const std::vector<PictureRule> rules = build_pictures();
     return rules;
+}
+
+const PictureRule* AssetManifest::picture_for(const std::string& file) {
+    for (const PictureRule& rule : pictures()) {
+        if (file.size() < rule.path.size() || file.compare(file.size() - rule.path.size(), rule.path.size(), rule.path))
+            continue;
+        if (file.size() == rule.path.size() || file[file.size() - rule.path.size() - 1] == '/') return &rule;
+    }
+    return nullptr;
 }
 
 const std::vector<SoundRule>& AssetManifest::sounds() {

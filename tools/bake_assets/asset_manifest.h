@@ -52,6 +52,12 @@ struct PictureRule {
     int strip_frames = 0;     // the proposed number of frames in a strip; another count is a warning
     bool steady_top = false;  // every frame of the strip has its highest painted row on the same row
     double drawn_width = 0.0; // the width the game draws it at, for the contact sheet
+    // The SVG is drawn on a canvas this many times its document size (at most 1): a picture much larger than
+    // it is ever drawn is baked at the size it is drawn. Sizes, regions and feet above are the baked ones.
+    double bake_scale = 1.0;
+    // The most screen pixels the figure's region (else the whole picture) spans in height where it is
+    // drawn largest: at the camera's closest zoom and the largest interface scale. 0 when not tracked.
+    double largest_drawn_height = 0.0;
 };
 
 struct SoundRule {
@@ -70,4 +76,11 @@ public:
     static constexpr double MUSIC_MIN_SECONDS = 150.0;
     static constexpr double MUSIC_MAX_SECONDS = 210.0;
     static const std::vector<std::string>& fonts();
+    // The rule whose path `file` ends with (after a '/'), or null.
+    static const PictureRule* picture_for(const std::string& file);
+
+    // The closest the world camera zooms in; above the 1.42 an arrival glides to.
+    static constexpr double LARGEST_WORLD_ZOOM = 1.75;
+    // The largest interface scale ("large").
+    static constexpr double LARGEST_INTERFACE_SCALE = 1.56;
 };

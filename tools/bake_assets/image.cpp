@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -34,10 +36,23 @@ Image::Image(int width, int height, Rgba fill)
 
 std::optional<Image> Image::load(const std::string& path) { return from_surface(IMG_Load(path.c_str())); }
 
-std::optional<Image> Image::load_svg(const std::string& path) {
+std::optional<Image> Image::load_svg(const std::string& path, double scale) {
     SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
     if (file == nullptr) return std::nullopt;
-    return from_surface(IMG_LoadTyped_RW(file, 1, "SVG"));
+    if (scale == 1.0) return from_surface(IMG_LoadTyped_RW(file, 1, "SVG"));
+    // The document size first, then the drawing on a canvas that much smaller: lines and edges are
+    // rasterised at the final size rather than shrunk afterwards.
+    std::optional<Image> full = from_surface(IMG_LoadTyped_RW(file, 0, "SVG"));
+    if (!full || full->empty()) {
+        SDL_RWclose(file);
+        return full;
+    }
+    SDL_RWseek(file, 0, RW_SEEK_SET);
+    const int width = std::max(1, int(std::lround(full->width() * scale)));
+    const int height = std::max(1, int(std::lround(full->height() * scale)));
+    std::optional<Image> sized = from_surface(IMG_LoadSizedSVG_RW(file, width, height));
+    SDL_RWclose(file);
+    return sized;
 }
 
 bool Image::save_png(const std::string& path) const {

@@ -23,8 +23,8 @@ public:
 
     // Nothing when the file is missing or no picture.
     static std::optional<Image> load(const std::string& path);
-    // Rasterises an SVG at its document size.
-    static std::optional<Image> load_svg(const std::string& path);
+    // Rasterises an SVG at its document size times `scale`.
+    static std::optional<Image> load_svg(const std::string& path, double scale = 1.0);
     // Creates the folders on the way; false, with SDL's reason on stderr, when it cannot be written.
     bool save_png(const std::string& path) const;
 

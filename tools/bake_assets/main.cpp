@@ -2,6 +2,7 @@
 // Each build step calls one command for one output, so the build re-bakes only what changed.
 
 #include "tools/bake_assets/asset_checker.h"
+#include "tools/bake_assets/asset_manifest.h"
 #include "tools/bake_assets/contact_sheet.h"
 #include "tools/bake_assets/image.h"
 #include "tools/bake_assets/music_composer.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr const char* USAGE =
         "usage: velmora-bake <command> ...\n"
-        "  svg <source.svg> <out.png>        rasterise an SVG at its document size\n"
+        "  svg <source.svg> <out.png>        rasterise an SVG at its document size (or the bake size its rule sets)\n"
         "  texture <game path> <out.png>     paint a generated texture (e.g. assets/pixel/water_surface_base.png)\n"
         "  sound <key> <out.wav>             synthesise a sound effect (coin, click, ...)\n"
         "  music <1|2> <out.wav>             compose and render a music track\n"
@@ -37,7 +38,8 @@ int fail(const std::string& message) {
 }
 
 int bake_svg(const std::string& source, const std::string& out) {
-    const std::optional<Image> image = Image::load_svg(source);
+    const PictureRule* rule = AssetManifest::picture_for(out);
+    const std::optional<Image> image = Image::load_svg(source, rule ? rule->bake_scale : 1.0);
     if (!image || image->empty()) return fail(source + ": cannot rasterise: " + IMG_GetError());
     return image->save_png(out) ? 0 : 1;
 }

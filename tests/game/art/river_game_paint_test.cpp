@@ -11,7 +11,9 @@
 
 #include "engine/render/canvas.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/geometry_builder.h"
 #include "engine/render/texture.h"
+#include "game/art/biome_art.h"
 #include "game/art/npc_art.h"
 #include "game/art/valley_art.h"
 #include "game/art/world_paint_test_support.h"
@@ -403,6 +405,54 @@ TEST_F(PaintTest, PaintingChangesNothingInTheGame) {
     for (int i = 0; i < 5; ++i) paint_world();
     EXPECT_EQ(game().model.coins, coins);
     EXPECT_EQ(game().model.ecology_value, ecology);
+}
+
+TEST(WorldPictures, AWatershedsLandIsDecodedWhenItIsEnteredAndTheMapWhenItFirstOpens) {
+    HarnessOptions options;
+    options.arrival_sequences = false;
+    options.configure = [](TestRiverGame& game) { game.test_unlock_all_watersheds = true; };
+    RiverGameHarness h(options);
+    TestRiverGame& game = h.game();
+    engine::TextureCache& cache = h.tree().get_texture_cache();
+    // What a window does with each frame: build the geometry, which reads every picture it draws.
+    auto draw = [&] {
+        h.step_frames(2);
+        engine::GeometryBuilder builder;
+        builder.build(h.app().collect_render_queue());
+    };
+    auto ground_of = [](std::string_view watershed) {
+        for (const BiomeArt::ThemeRow& row : BiomeArt::THEMES) {
+            if (row.watershed == watershed) return std::string(row.ground);
+        }
+        return std::string(ValleyArt::GROUND);
+    };
+    const std::string map(RiverGame::WATERSHED_MAP_PICTURE_PATH);
+    const std::string_view later[] = {RiverGameModel::WATERSHED_SNOW_SOURCE, RiverGameModel::WATERSHED_STONE_GORGE,
+                                      RiverGameModel::WATERSHED_WETLAND_REACH};
+
+    draw();
+    EXPECT_TRUE(cache.is_decoded(ValleyArt::GROUND));
+    for (std::string_view watershed : later) EXPECT_FALSE(cache.is_decoded(ground_of(watershed))) << watershed;
+    EXPECT_FALSE(cache.is_decoded(map));
+    // Only the characters standing in the valley.
+    EXPECT_TRUE(cache.is_decoded("assets/generated/npcs/hand_net_simple.png"));
+    EXPECT_FALSE(cache.is_decoded("assets/generated/npcs/geothermal_simple.png"));
+
+    // Each watershed entered decodes its own land and none further on.
+    for (std::size_t i = 0; i < std::size(later); ++i) {
+        ASSERT_TRUE(game.model.switch_watershed(later[i]));
+        const int decodes = cache.decode_stats().decodes;
+        draw();
+        EXPECT_GT(cache.decode_stats().decodes, decodes) << later[i];
+        EXPECT_TRUE(cache.is_decoded(ground_of(later[i]))) << later[i];
+        for (std::size_t k = i + 1; k < std::size(later); ++k) {
+            EXPECT_FALSE(cache.is_decoded(ground_of(later[k]))) << later[i] << " decoded " << later[k];
+        }
+    }
+    EXPECT_FALSE(cache.is_decoded(map));
+    game._on_watershed_button_pressed();
+    draw();
+    EXPECT_TRUE(cache.is_decoded(map));
 }
 
 } // namespace
