@@ -88,8 +88,12 @@ std::shared_ptr<AccessBridge> GameShell::_platform_access_bridge() const {
     // Desktops carry no store plug-in: their gate runs without a bridge, as on any platform without one.
     if (!features.android) return nullptr;
     // The phone store's plug-in is not part of this build; the simulated one stands in for it as a store that
-    // lets every player in. It has no privacy screen of its own, so the gate's built-in page asks instead.
+    // lets every player in. It has no privacy screen of its own, so the gate's built-in page asks instead, and
+    // it remembers the answer across starts, as the plug-in does, wherever the run keeps files at all.
     auto simulated = std::make_shared<SimulatedTapAccessBridge>();
+    if (persistence_enabled) {
+        simulated->keep_consent_in(get_tree()->get_services().user_dir / SimulatedTapAccessBridge::CONSENT_FILE_NAME);
+    }
     simulated->set_privacy_screen_answer(std::string(TapAccessBridge::EVENT_PRIVACY_ERROR));
     simulated->set_login_answer("500");
     return simulated;
