@@ -8,6 +8,7 @@
 #include "game/platform/bridges/simulated_tap_access_bridge.h"
 #include "game/platform/bridges/simulated_velm_tap_pc.h"
 #include "game/platform/bridges/tap_ad_bridge.h"
+#include "game/platform/stand_in_ad_plugin.h"
 #include "game/platform/tap_tap_pc_notices.h"
 #include "game/platform/tap_tap_pc_session.h"
 #include "game/scene/river_game.h"
@@ -75,6 +76,7 @@ void GameShell::ready() {
     } else {
         gate->bridge = _platform_access_bridge();
     }
+    if (!ad_plugin) ad_plugin = _platform_ad_plugin();
     // Connected before the gate enters: a gate that lets the player in during its own entry is read below.
     gate->access_changed.connect(lifetime(), [this](bool allowed) { _on_access_changed(allowed); });
     access_gate = add_child(std::move(gate));
@@ -97,6 +99,13 @@ std::shared_ptr<AccessBridge> GameShell::_platform_access_bridge() const {
     simulated->set_privacy_screen_answer(std::string(TapAccessBridge::EVENT_PRIVACY_ERROR));
     simulated->set_login_answer("500");
     return simulated;
+}
+
+std::shared_ptr<TapAdBridge> GameShell::_platform_ad_plugin() {
+    if (!get_tree()->get_services().os.features().android) return nullptr;
+    // The ad plug-in is not part of this build either; ours stands in for it with a screen that asks how the
+    // ad ends instead of playing one, so every way an ad can go is there to play.
+    return std::make_shared<StandInAdPlugin>(*this);
 }
 
 std::shared_ptr<TapTapPCSession> GameShell::_make_pc_session() const {
