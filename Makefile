@@ -46,7 +46,7 @@ ANDROID_DIR ?= build-android
 PC_DIR ?= build-pc
 EDITION_TARGETS = velmora velmora_core_tests velmora_game_tests
 EDITION_SUITES = OsInfo OpenUrl LaunchDetached AccessGate AccessState AdConsentDialog AntiAddictionActionRecord \
-	DesktopAdSimulator SimulatedTapAdBridge GameAudio HeadlessGameAudio GameShell GameTypography MobileStartMenu \
+	DesktopAdSimulator SimulatedTapAdBridge StandInAdPlugin GameAudio HeadlessGameAudio GameShell GameTypography MobileStartMenu \
 	StartMenu PcBridgeEventRecord PhoneLogin PlatformNoticeScreens RewardedAd RiverGameLoneScene RiverGameRewardedAds \
 	RiverGate RiverPauseMenu RiverSounds SettingsStore TapTapPC TouchVolumeSlider Systems/PanelAdButton
 empty :=

@@ -166,12 +166,21 @@ TEST(GameShellPlatformScreenshots, PhoneAdButtonsAndTheConsentDialog) {
 
 // The system and edition this binary runs as headless, exactly as `velmora --headless` would: in the phone
 // edition's build the river shows its flow ad button, whose stand-in ad plays through; in any other none.
+// Each edition's build runs it (make test-android, make test-pc).
 TEST(GameShellPlatformScreenshots, ThisBuildsOwnEditionRunHeadless) {
     const engine::OsInfo detected = engine::OsInfo::detect(engine::DisplayMode::Headless);
     const ShellSystem this_build{detected.os_name(), detected.display_server(), detected.features()};
-    const bool phone_edition = engine::FeatureFlags::from_build().android;
+    const engine::FeatureFlags edition = engine::FeatureFlags::from_build();
+    const bool phone_edition = edition.android;
     ShellHarness h(this_build);
-    ASSERT_NE(h.shell().title_menu, nullptr) << "a display-less run is let in at once";
+    if (edition.taptap_pc) {
+        // The PC store edition logs in even without a display; its stand-in store client lets the player in.
+        EXPECT_EQ(h.shell().title_menu, nullptr);
+        h.wait(PAST_HEALTH_NOTICE);
+        h.gate()._login();
+        h.step_frames(6);
+    }
+    ASSERT_NE(h.shell().title_menu, nullptr) << "any other display-less run is let in at once";
     ASSERT_TRUE(h.shell()._start_game(false));
     RiverGame* game = h.game();
     game->npc_arrival_queue.clear();

@@ -48,7 +48,6 @@ public:
     // Reads the consent kept at `path` (a missing or damaged file reads as none) and keeps every later change
     // there, written atomically. An empty path keeps it in memory only.
     void keep_consent_in(std::filesystem::path path);
-    const std::filesystem::path& get_consent_path() const { return consent_path_; }
     // Queued after every login and restore; none by default.
     void set_login_answer(std::optional<std::string> answer) { login_answer_ = std::move(answer); }
     // Queued when the gate asks for the plug-in's own privacy screen; none by default, as a screen the
