@@ -14,11 +14,11 @@
 
 namespace {
 
-std::vector<std::string> drain(DesktopAdSimulator& simulator) {
+// Everything waiting in a plug-in or the simulator, oldest first.
+template <typename Source>
+std::vector<std::string> drain(Source& source) {
     std::vector<std::string> out;
-    for (std::string event = simulator.poll_event(); !event.empty(); event = simulator.poll_event()) {
-        out.push_back(event);
-    }
+    for (std::string event = source.poll_event(); !event.empty(); event = source.poll_event()) out.push_back(event);
     return out;
 }
 
@@ -90,12 +90,6 @@ TEST(DesktopAdSimulator, TheDialogsButtonsAnswer) {
             << "a new request cancels the one still open";
 }
 
-std::vector<std::string> drain(TapAdBridge& plugin) {
-    std::vector<std::string> out;
-    for (std::string event = plugin.poll_event(); !event.empty(); event = plugin.poll_event()) out.push_back(event);
-    return out;
-}
-
 TEST(StandInAdPlugin, ShowsItsAdScreenAboveTheGameOnlyAfterConsentAndReportsTheEnding) {
     platform_test::TestTree tree;
     StandInAdPlugin plugin(*tree.tree.get_root());
@@ -112,7 +106,8 @@ TEST(StandInAdPlugin, ShowsItsAdScreenAboveTheGameOnlyAfterConsentAndReportsTheE
     engine::ConfirmationDialog* screen = plugin.get_ad_screen().get_dialog();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->get_parent(), plugin.get_screen_layer());
-    EXPECT_EQ(drain(plugin), (std::vector<std::string>{"yes|loading", "yes|showing"})) << "then it waits for the ending";
+    EXPECT_EQ(drain(plugin), (std::vector<std::string>{"yes|loading", "yes|showing"}))
+            << "then it waits for the ending";
     screen->get_ok_button()->emit_pressed();
     EXPECT_EQ(drain(plugin), (std::vector<std::string>{"yes|reward", "yes|closed"}));
 }
