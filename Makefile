@@ -4,7 +4,8 @@ BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench sanitize check check-format format check-headers check-layers clean
+.PHONY: all deps configure build run test bench sanitize test-android test-pc check check-format format check-headers \
+	check-layers clean
 
 all: build
 
@@ -37,6 +38,33 @@ sanitize: build
 		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(abspath scripts/lsan.supp) ctest --output-on-failure -j $(JOBS)
 
+# The phone and PC store editions, each in a build folder of its own, so that neither can rot. They reuse the
+# assets the normal build baked, build only the game and the two suites that hold what the edition flags change,
+# and run the system and edition detection and every test of the shell and the platform services (gate, login,
+# store session and notices, rewarded ads), plus the HUD's ad button: the rest plays the same in every edition.
+ANDROID_DIR ?= build-android
+PC_DIR ?= build-pc
+EDITION_TARGETS = velmora velmora_core_tests velmora_game_tests
+EDITION_SUITES = OsInfo OpenUrl LaunchDetached AccessGate AccessState AdConsentDialog AntiAddictionActionRecord \
+	DesktopAdSimulator SimulatedTapAdBridge StandInAdPlugin GameAudio HeadlessGameAudio GameShell GameTypography MobileStartMenu \
+	StartMenu PcBridgeEventRecord PhoneLogin PlatformNoticeScreens RewardedAd RiverGameLoneScene RiverGameRewardedAds \
+	RiverGate RiverPauseMenu RiverSounds SettingsStore TapTapPC TouchVolumeSlider Systems/PanelAdButton
+empty :=
+space := $(empty) $(empty)
+EDITION_TESTS = ^($(subst $(space),|,$(strip $(EDITION_SUITES))))
+define edition_test
+	@cmake -S . -B $(1) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(2) -DVELMORA_BUILD_BENCHMARKS=OFF \
+		-DVELMORA_DATA_ROOT_OVERRIDE=$(abspath $(BUILD_DIR)) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(1) -j $(JOBS) --target $(EDITION_TARGETS)
+	@cd $(1) && ctest --output-on-failure -j $(JOBS) -R '$(EDITION_TESTS)'
+endef
+
+test-android: build
+	$(call edition_test,$(ANDROID_DIR),-DVELMORA_ANDROID=ON)
+
+test-pc: build
+	$(call edition_test,$(PC_DIR),-DVELMORA_TAPTAP_PC=ON)
+
 check-headers: configure
 	@cmake --build $(BUILD_DIR) --target check_headers -j $(JOBS)
 
@@ -53,4 +81,4 @@ format: deps
 check: check-layers check-format check-headers sanitize
 
 clean:
-	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	@rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(ANDROID_DIR) $(PC_DIR)

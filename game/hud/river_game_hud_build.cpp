@@ -499,8 +499,8 @@ void RiverGame::_create_facility_panel(engine::CanvasLayer* canvas) {
     RiverUIStyle::apply_button(*relocate_button);
     relocate_button->add_theme_font_size_override(20);
     relocate_button->pressed.connect(lifetime(), [this] { _begin_relocation(); });
-    // Desktops have no rewarded ads; every other system gets the button, with or without an ad service.
-    if (!get_tree()->get_services().os.is_desktop()) {
+    // Only where the edition has rewarded ads, with or without an ad service.
+    if (_edition_offers_rewarded_ads()) {
         panel_max_ad_button = named(actions->make_child<engine::Button>("观看广告一键满级"), "PanelMaxAdButton");
         panel_max_ad_button->set_icon(textures.get(AD_VIDEO_ICON_PATH));
         panel_max_ad_button->set_custom_minimum_size({290.0, 40.0});

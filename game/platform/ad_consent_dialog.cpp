@@ -14,6 +14,7 @@
 #include "engine/ui/scroll_container.h"
 #include "engine/ui/style_box_flat.h"
 #include "game/hud/river_ui_style.h"
+#include "game/hud/touch_fish_scroll.h"
 
 #include <algorithm>
 #include <variant>
@@ -68,8 +69,8 @@ void AdConsentDialog::_build() {
     title_->set_horizontal_alignment(engine::HorizontalAlignment::Center);
     title_->add_theme_color_override(engine::ThemeColor::FontColor, RiverUIStyle::TEXT_DARK);
 
-    // The engine's scroll area already follows one finger once it passes the dead zone.
-    scroll_ = column->make_child<engine::ScrollContainer>("Scroll");
+    // One finger moves the text directly, as in the fish guide; the mouse wheel still scrolls it too.
+    scroll_ = column->make_child<TouchFishScroll>("Scroll");
     scroll_->set_horizontal_scroll_mode(engine::ScrollMode::Disabled);
     scroll_->set_v_size_flags(engine::SIZE_EXPAND_FILL);
     body_ = scroll_->make_child<engine::Label>();

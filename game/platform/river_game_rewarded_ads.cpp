@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "engine/core/clock.h"
+#include "engine/core/os_info.h"
 #include "engine/scene/canvas_layer.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/button.h"
@@ -69,9 +70,13 @@ bool visible_control(const engine::Control* control) { return control && control
 
 // -- Buttons ---------------------------------------------------------------------------------------
 
+bool RiverGame::_edition_offers_rewarded_ads() const {
+    const engine::OsInfo& os = get_tree()->get_services().os;
+    return !os.is_desktop() || os.features().android;
+}
+
 void RiverGame::_create_rewarded_ads() {
-    // Desktops never carry the ad plug-in, whatever was handed in.
-    if (get_tree()->get_services().os.is_desktop()) rewarded_ad_bridge.reset();
+    if (!_edition_offers_rewarded_ads()) rewarded_ad_bridge.reset();
     if (!rewarded_ad_bridge) {
         // The panel's button would promise an advert that can never come.
         if (panel_max_ad_button) panel_max_ad_button->hide();

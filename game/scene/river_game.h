@@ -1417,12 +1417,15 @@ public:
     bool _grant_panel_max(std::string_view focus);
     void _refresh_rewarded_ad_buttons(bool busy);
     void _hold_sound_for_ad(bool held);
+    // Whether this run may show rewarded ads at all: on a phone, or in the phone edition run on a desktop
+    // (with its stand-in plug-in). Desktop and PC store editions never do, whatever plug-in is handed in.
+    bool _edition_offers_rewarded_ads() const;
     // Seconds of the scene's clock since the last ad poll, at most a long frame's worth, so time spent in
     // the background or behind the gate never counts as the plug-in's silence.
     double _take_rewarded_ad_poll_interval();
 
-    // The platform's rewarded-ad plug-in, handed in before the scene enters the tree; start-up drops it on
-    // Windows, Linux and macOS, which have no rewarded ads.
+    // The platform's rewarded-ad plug-in, handed in before the scene enters the tree; start-up drops it where
+    // the edition has no rewarded ads.
     std::shared_ptr<TapAdBridge> rewarded_ad_bridge;
     // The flow ad button on the HUD layer; made only with a plug-in.
     engine::Button* rewarded_ad_button = nullptr;

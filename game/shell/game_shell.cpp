@@ -8,6 +8,7 @@
 #include "game/platform/bridges/simulated_tap_access_bridge.h"
 #include "game/platform/bridges/simulated_velm_tap_pc.h"
 #include "game/platform/bridges/tap_ad_bridge.h"
+#include "game/platform/stand_in_ad_plugin.h"
 #include "game/platform/tap_tap_pc_notices.h"
 #include "game/platform/tap_tap_pc_session.h"
 #include "game/scene/river_game.h"
@@ -75,6 +76,7 @@ void GameShell::ready() {
     } else {
         gate->bridge = _platform_access_bridge();
     }
+    if (!ad_plugin) ad_plugin = _platform_ad_plugin();
     // Connected before the gate enters: a gate that lets the player in during its own entry is read below.
     gate->access_changed.connect(lifetime(), [this](bool allowed) { _on_access_changed(allowed); });
     access_gate = add_child(std::move(gate));
@@ -88,11 +90,22 @@ std::shared_ptr<AccessBridge> GameShell::_platform_access_bridge() const {
     // Desktops carry no store plug-in: their gate runs without a bridge, as on any platform without one.
     if (!features.android) return nullptr;
     // The phone store's plug-in is not part of this build; the simulated one stands in for it as a store that
-    // lets every player in. It has no privacy screen of its own, so the gate's built-in page asks instead.
+    // lets every player in. It has no privacy screen of its own, so the gate's built-in page asks instead, and
+    // it remembers the answer across starts, as the plug-in does, wherever the run keeps files at all.
     auto simulated = std::make_shared<SimulatedTapAccessBridge>();
+    if (persistence_enabled) {
+        simulated->keep_consent_in(get_tree()->get_services().user_dir / SimulatedTapAccessBridge::CONSENT_FILE_NAME);
+    }
     simulated->set_privacy_screen_answer(std::string(TapAccessBridge::EVENT_PRIVACY_ERROR));
     simulated->set_login_answer("500");
     return simulated;
+}
+
+std::shared_ptr<TapAdBridge> GameShell::_platform_ad_plugin() {
+    if (!get_tree()->get_services().os.features().android) return nullptr;
+    // The ad plug-in is not part of this build either; ours stands in for it with a screen that asks how the
+    // ad ends instead of playing one, so every way an ad can go is there to play.
+    return std::make_shared<StandInAdPlugin>(*this);
 }
 
 std::shared_ptr<TapTapPCSession> GameShell::_make_pc_session() const {

@@ -52,6 +52,7 @@ public:
     std::shared_ptr<VelmTapPC> pc_store_sdk;
     bool pc_store_sdk_ready = true;
     // The platform's rewarded-ad plug-in, handed on to the gameplay scene; none where the platform offers none.
+    // Left empty, the phone edition fills it with its stand-in at start-up.
     std::shared_ptr<TapAdBridge> ad_plugin;
 
     // ---- State ------------------------------------------------------------------------------------------
@@ -101,6 +102,8 @@ protected:
 private:
     // The store's login plug-in where the edition runs on a platform that carries one, else none.
     std::shared_ptr<AccessBridge> _platform_access_bridge() const;
+    // The rewarded-ad plug-in of the phone edition (its stand-in, with its ad screen under the shell), else none.
+    std::shared_ptr<TapAdBridge> _platform_ad_plugin();
     // The PC store session over the handed-in SDK, or over the stand-in client.
     std::shared_ptr<TapTapPCSession> _make_pc_session() const;
 };

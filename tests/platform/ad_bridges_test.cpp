@@ -3,6 +3,7 @@
 #include "engine/ui/label.h"
 #include "game/platform/bridges/simulated_tap_ad_bridge.h"
 #include "game/platform/desktop_ad_simulator.h"
+#include "game/platform/stand_in_ad_plugin.h"
 #include "tests/platform/platform_test_tree.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,11 @@
 
 namespace {
 
-std::vector<std::string> drain(DesktopAdSimulator& simulator) {
+// Everything waiting in a plug-in or the simulator, oldest first.
+template <typename Source>
+std::vector<std::string> drain(Source& source) {
     std::vector<std::string> out;
-    for (std::string event = simulator.poll_event(); !event.empty(); event = simulator.poll_event()) {
-        out.push_back(event);
-    }
+    for (std::string event = source.poll_event(); !event.empty(); event = source.poll_event()) out.push_back(event);
     return out;
 }
 
@@ -87,6 +88,28 @@ TEST(DesktopAdSimulator, TheDialogsButtonsAnswer) {
     simulator.request_reward("d");
     EXPECT_EQ(drain(simulator), (std::vector<std::string>{"a|reward", "a|closed", "b|cancelled", "c|cancelled"}))
             << "a new request cancels the one still open";
+}
+
+TEST(StandInAdPlugin, ShowsItsAdScreenAboveTheGameOnlyAfterConsentAndReportsTheEnding) {
+    platform_test::TestTree tree;
+    StandInAdPlugin plugin(*tree.tree.get_root());
+    ASSERT_NE(plugin.get_screen_layer(), nullptr);
+    EXPECT_EQ(plugin.get_screen_layer()->get_layer(), StandInAdPlugin::SCREEN_LAYER);
+    EXPECT_TRUE(plugin.has_java_method(TapAdBridge::REQUEST_METHOD)) << "it takes the request with consent";
+    EXPECT_FALSE(plugin.has_java_method("requestReward"));
+
+    plugin.request_reward_with_consent("no", false, false);
+    EXPECT_EQ(plugin.get_ad_screen().get_dialog(), nullptr) << "no ad without consent";
+    EXPECT_EQ(drain(plugin), (std::vector<std::string>{"no|cancelled"}));
+
+    plugin.request_reward_with_consent("yes", true, true);
+    engine::ConfirmationDialog* screen = plugin.get_ad_screen().get_dialog();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->get_parent(), plugin.get_screen_layer());
+    EXPECT_EQ(drain(plugin), (std::vector<std::string>{"yes|loading", "yes|showing"}))
+            << "then it waits for the ending";
+    screen->get_ok_button()->emit_pressed();
+    EXPECT_EQ(drain(plugin), (std::vector<std::string>{"yes|reward", "yes|closed"}));
 }
 
 } // namespace

@@ -6,10 +6,12 @@
 #include "engine/ui/label.h"
 #include "engine/ui/panel_container.h"
 #include "engine/ui/scroll_container.h"
+#include "game/hud/touch_fish_scroll.h"
 #include "tests/platform/platform_test_tree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,6 +120,30 @@ TEST(AdConsentDialog, ResizingTheWindowRelaysTheDialogOut) {
     rig.tree.frame(0.0);
     EXPECT_TRUE(rig.dialog->is_compact());
     EXPECT_EQ(rig.dialog->get_panel()->get_global_rect().size, (engine::Vector2{616, 336}));
+}
+
+TEST(AdConsentDialog, TheTextFollowsOneFingerAndOpensAgainAtTheTop) {
+    // Small enough that the disclosure overflows its area.
+    DialogRig rig({640, 360});
+    rig.open();
+    auto* scroll = dynamic_cast<TouchFishScroll*>(rig.dialog->get_scroll());
+    ASSERT_NE(scroll, nullptr) << "the one-finger scroll area of the fish guide";
+    ASSERT_GT(scroll->get_v_scroll_max(), 40.0);
+    const engine::Rect2 area = scroll->get_global_rect();
+    const engine::Vector2 centre = area.position + area.size * 0.5;
+    const double wanted = std::min(scroll->get_v_scroll_max(), 80.0);
+
+    rig.tree.tree.push_input(engine::InputEventScreenTouch{0, centre, true});
+    EXPECT_EQ(scroll->finger, 0) << "the finger is the text's, though the text itself ignores the pointer";
+    rig.tree.tree.push_input(engine::InputEventScreenDrag{0, centre - engine::Vector2{0.0, wanted}, {}});
+    EXPECT_DOUBLE_EQ(scroll->get_v_scroll(), wanted);
+    rig.tree.tree.push_input(engine::InputEventScreenTouch{0, centre - engine::Vector2{0.0, wanted}, false});
+    EXPECT_EQ(scroll->finger, -1);
+    EXPECT_TRUE(rig.decisions.empty()) << "scrolling decides nothing";
+
+    rig.dialog->cancel();
+    rig.open("again");
+    EXPECT_DOUBLE_EQ(scroll->get_v_scroll(), 0.0);
 }
 
 struct DecisionCase {

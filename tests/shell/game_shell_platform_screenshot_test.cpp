@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/os_info.h"
 #include "engine/ui/accept_dialog.h"
 #include "engine/ui/button.h"
 #include "engine/ui/control.h"
@@ -18,6 +19,7 @@
 #include "game/platform/ad_consent_dialog.h"
 #include "game/platform/bridges/simulated_tap_ad_bridge.h"
 #include "game/platform/bridges/simulated_velm_tap_pc.h"
+#include "game/platform/stand_in_ad_plugin.h"
 #include "game/platform/tap_tap_pc_notices.h"
 #include "game/platform/tap_tap_pc_session.h"
 #include "game/shell/river_game_start_menu.h"
@@ -160,6 +162,53 @@ TEST(GameShellPlatformScreenshots, PhoneAdButtonsAndTheConsentDialog) {
     h.step();
     EXPECT_FALSE(h.audio()->is_external_ui());
     EXPECT_FALSE(game->rewarded_ad_session.is_pending());
+}
+
+// The system and edition this binary runs as headless, exactly as `velmora --headless` would: in the phone
+// edition's build the river shows its flow ad button, whose stand-in ad plays through; in any other none.
+// Each edition's build runs it (make test-android, make test-pc).
+TEST(GameShellPlatformScreenshots, ThisBuildsOwnEditionRunHeadless) {
+    const engine::OsInfo detected = engine::OsInfo::detect(engine::DisplayMode::Headless);
+    const ShellSystem this_build{detected.os_name(), detected.display_server(), detected.features()};
+    const engine::FeatureFlags edition = engine::FeatureFlags::from_build();
+    const bool phone_edition = edition.android;
+    ShellHarness h(this_build);
+    if (edition.taptap_pc) {
+        // The PC store edition logs in even without a display; its stand-in store client lets the player in.
+        EXPECT_EQ(h.shell().title_menu, nullptr);
+        h.wait(PAST_HEALTH_NOTICE);
+        h.gate()._login();
+        h.step_frames(6);
+    }
+    ASSERT_NE(h.shell().title_menu, nullptr) << "any other display-less run is let in at once";
+    ASSERT_TRUE(h.shell()._start_game(false));
+    RiverGame* game = h.game();
+    game->npc_arrival_queue.clear();
+    h.wait(1.0);
+    EXPECT_EQ(game->rewarded_ad_button != nullptr, phone_edition);
+    EXPECT_EQ(game->panel_max_ad_button != nullptr, phone_edition);
+    if (!phone_edition) {
+        shoot(h, "edition_river_without_ads");
+        return;
+    }
+    EXPECT_TRUE(game->rewarded_ad_button->is_visible());
+    shoot(h, "edition_phone_flow_ad_button");
+
+    game->rewarded_ad_button->pressed.emit();
+    h.step();
+    ASSERT_TRUE(game->_ad_consent_dialog_visible());
+    shoot(h, "edition_phone_ad_consent");
+    game->ad_consent_dialog->get_accept_button()->pressed.emit();
+    h.step();
+    auto* plugin = dynamic_cast<StandInAdPlugin*>(game->rewarded_ad_bridge.get());
+    ASSERT_NE(plugin, nullptr);
+    ASSERT_NE(plugin->get_ad_screen().get_dialog(), nullptr);
+    shoot(h, "edition_phone_stand_in_ad");
+    plugin->get_ad_screen().get_dialog()->get_ok_button()->pressed.emit();
+    h.step();
+    h.wait(0.5);
+    EXPECT_TRUE(game->model.has_ad_flow_boost());
+    shoot(h, "edition_phone_flow_boosted");
 }
 
 } // namespace

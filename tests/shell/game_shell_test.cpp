@@ -167,6 +167,49 @@ TEST(GameShellGate, OnAPhoneTheTitleWaitsForTheLoginAndFollowsAccessAfterwards) 
     EXPECT_EQ(menus_under(h.shell()), 1);
 }
 
+struct SecondStartCase {
+    const char* name;
+    // What happened to the stand-in plug-in's consent file between the two starts.
+    std::function<void(const fs::path&)> between;
+    bool asks_again;
+};
+
+TEST(GameShellGate, APhoneKeepsThePluginsConsentAcrossStarts) {
+    const fs::path consent_file = SimulatedTapAccessBridge::CONSENT_FILE_NAME;
+    const SecondStartCase cases[] = {
+            {"kept", [](const fs::path&) {}, false},
+            {"damaged", [](const fs::path& file) { std::ofstream(file) << "\x01[privacy\nengine_consent = maybe\n"; },
+             true},
+            {"lost", [](const fs::path& file) { fs::remove(file); }, true},
+    };
+    for (const SecondStartCase& row : cases) {
+        SCOPED_TRACE(row.name);
+        ShellHarness first(phone_store());
+        log_in_on_phone(first);
+        ASSERT_TRUE(fs::is_regular_file(first.user_dir() / consent_file)) << "the consent is on disk";
+        // Nothing half-written beside it.
+        int files = 0;
+        for (const auto& entry : fs::directory_iterator(first.user_dir())) files += entry.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(files, 2) << "the plug-in's file and the gate's";
+
+        ShellHarness second(phone_store(), [&](const fs::path& folder) {
+            fs::copy(first.user_dir(), folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+            row.between(folder / consent_file);
+        });
+        second.step();
+        EXPECT_EQ(second.gate().get_stage() == AccessStage::Privacy, row.asks_again);
+        EXPECT_EQ(second.gate().get_privacy_panel()->is_visible_in_tree(), row.asks_again);
+        EXPECT_EQ(second.bridge()->has_engine_privacy_consent(), !row.asks_again);
+        if (row.asks_again) continue;
+        // Past the notice the remembered login restores itself: no screen of the gate is left to answer.
+        second.wait(PAST_HEALTH_NOTICE);
+        second.step();
+        EXPECT_TRUE(second.gate().state.allowed);
+        EXPECT_EQ(second.bridge()->calls().restore_session, 1);
+        EXPECT_NE(second.shell().title_menu, nullptr);
+    }
+}
+
 // ---- Hand-over ---------------------------------------------------------------------------------------
 
 TEST(GameShellHandOver, ContinueStartsTheSavedRiverWithTheShellsGateAndNoMenu) {

@@ -1,6 +1,15 @@
 #include "game/platform/bridges/simulated_tap_access_bridge.h"
 
+#include "engine/core/config_file.h"
+
 #include <utility>
+
+namespace {
+
+constexpr const char* CONSENT_SECTION = "privacy";
+constexpr const char* CONSENT_KEY = "engine_consent";
+
+} // namespace
 
 void SimulatedTapAccessBridge::login() {
     ++calls_.login;
@@ -29,7 +38,23 @@ bool SimulatedTapAccessBridge::has_engine_privacy_consent() {
 
 void SimulatedTapAccessBridge::set_privacy_accepted(bool accepted) {
     calls_.privacy_accepted.push_back(accepted);
+    if (accepted == consent_) return;
     consent_ = accepted;
+    if (consent_path_.empty()) return;
+    engine::ConfigFile file;
+    file.set_bool(CONSENT_SECTION, CONSENT_KEY, consent_);
+    // The protocol has no answer for a failed write: the consent holds for this run, and the next start
+    // asks again, as the real plug-in would after losing its storage.
+    (void)file.save(consent_path_);
+}
+
+void SimulatedTapAccessBridge::keep_consent_in(std::filesystem::path path) {
+    consent_path_ = std::move(path);
+    if (consent_path_.empty()) return;
+    engine::ConfigFile file;
+    // No file is a first start; lines that cannot be read are skipped, and what is left says what we know.
+    (void)file.load(consent_path_);
+    consent_ = file.get_bool(CONSENT_SECTION, CONSENT_KEY, false);
 }
 
 void SimulatedTapAccessBridge::show_privacy() {
