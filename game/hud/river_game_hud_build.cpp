@@ -524,8 +524,8 @@ void RiverGame::_create_npc_arrival_bubble(engine::CanvasLayer* canvas) {
     npc_arrival_bubble = bubble;
 
     auto* tail = add_label(*bubble, "Tail", "▼", 22, rgb(0xf7eee1));
-    tail->set_position({148.0, 108.0});
-    tail->set_size({24.0, 28.0});
+    tail->set_position(NPC_ARRIVAL_TAIL_POSITION);
+    tail->set_size(NPC_ARRIVAL_TAIL_SIZE);
     tail->set_horizontal_alignment(engine::HorizontalAlignment::Center);
     tail->set_vertical_alignment(engine::VerticalAlignment::Center);
     tail->add_theme_color_override(engine::ThemeColor::FontOutlineColor, rgb(0xb77659));

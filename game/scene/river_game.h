@@ -468,6 +468,10 @@ public:
     static constexpr engine::Vector2 NPC_HOVER_TIP_OFFSET = {-80.0, 18.0};
     static constexpr double NPC_HOVER_TIP_MARGIN = 8.0;
     static constexpr engine::Vector2 NPC_ARRIVAL_BUBBLE_SIZE = {380.0, 150.0};
+    static constexpr engine::Vector2 NPC_ARRIVAL_TAIL_POSITION = {148.0, 108.0};
+    static constexpr engine::Vector2 NPC_ARRIVAL_TAIL_SIZE = {24.0, 28.0};
+    // The smallest type the bubble shrinks its lines to at the largest interface scale.
+    static constexpr int NPC_ARRIVAL_MIN_FONT_SIZE = 12;
     static constexpr int NPC_MARKER_Z = 30;
     static constexpr int ARRIVAL_BUBBLE_Z = 100;
     static constexpr engine::Vector2 STATISTICS_PANEL_SIZE = {700.0, 560.0};
