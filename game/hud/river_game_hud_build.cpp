@@ -478,7 +478,7 @@ void RiverGame::_create_facility_panel(engine::CanvasLayer* canvas) {
     }
     // The guide button is an action, not a card.
     RiverUIStyle::apply_button(*guide_button);
-    guide_button->set_custom_minimum_size({0.0, 44.0});
+    guide_button->set_custom_minimum_size({0.0, GUIDE_BUTTON_HEIGHT});
     guide_button->add_theme_font_size_override(18);
     ice_pull_button->hide();
     // The bait row comes dressed as a card; the styling pass finds it dressed and adds nothing twice.

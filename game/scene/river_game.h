@@ -910,6 +910,8 @@ public:
     // and handlers of the panels and modes that other parts of the game fill in.
     static constexpr std::int64_t GM_COIN_GRANT = 1000;
     static constexpr engine::Vector2 FACILITY_PANEL_SIZE = {700.0, 560.0};
+    // The gorge guide's action button below the rod cards; it keeps this height at every interface scale.
+    static constexpr double GUIDE_BUTTON_HEIGHT = 44.0;
     static constexpr engine::Vector2 RESEARCH_PANEL_SIZE = {700.0, 560.0};
     static constexpr std::size_t FACILITY_ROW_COUNT = 23;
 
