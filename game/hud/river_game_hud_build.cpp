@@ -221,7 +221,7 @@ void RiverGame::_create_hud() {
         marker->set_z_index(NPC_MARKER_Z);
         marker->add_theme_font_size_override(15);
         marker->set_position({0.0, 0.0});
-        marker->set_size({76.0, 104.0});
+        marker->set_size(LEGACY_NPC_MARKER_SIZE);
         marker->set_modulate(engine::colors::WHITE.with_alpha(0.0f));
         marker->set_mouse_filter(engine::MouseFilter::Ignore);
         marker->pressed.connect(lifetime(), [this, handler] { (this->*handler)(); });

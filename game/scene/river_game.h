@@ -465,6 +465,7 @@ public:
     static constexpr engine::Vector2 FACILITY_NPC_MARKER_SIZE = {72.0, 98.0};
     static constexpr engine::Vector2 FACILITY_NPC_MARKER_OFFSET = {-36.0, -94.0};
     static constexpr engine::Vector2 LEGACY_NPC_MARKER_OFFSET = {-38.0, -98.0};
+    static constexpr engine::Vector2 LEGACY_NPC_MARKER_SIZE = {76.0, 104.0};
     static constexpr engine::Vector2 NPC_HOVER_TIP_OFFSET = {-80.0, 18.0};
     static constexpr double NPC_HOVER_TIP_MARGIN = 8.0;
     static constexpr engine::Vector2 NPC_ARRIVAL_BUBBLE_SIZE = {380.0, 150.0};

@@ -83,12 +83,14 @@ void RiverGame::_create_facility_npcs() {
 
 void RiverGame::_create_facility_npc_button(std::string_view label_text, Vector2 world_position,
                                             std::string_view category) {
-    // Clicks reach the characters through the picking, never through the marker: it only holds the place.
-    engine::Node* parent = hud_canvas ? static_cast<engine::Node*>(hud_canvas) : this;
-    auto* marker = parent->make_child<engine::Button>();
+    // Clicks reach the characters through the picking, never through the marker: it only holds the place,
+    // in the world beside its character, above the world's own drawing.
+    auto* marker = make_child<engine::Button>();
     marker->set_name(std::string(category) + "NpcButton");
     marker->set_text(label_text);
     marker->add_theme_font_size_override(14);
+    // The status text the HUD writes into it must not widen it past the character it stands over.
+    marker->set_clip_text(true);
     marker->set_size(FACILITY_NPC_MARKER_SIZE);
     marker->set_z_index(NPC_MARKER_Z);
     marker->set_modulate(engine::colors::WHITE.with_alpha(0.0f));
@@ -104,17 +106,16 @@ void RiverGame::_refresh_facility_npc_positions() {
     facility_npc_world_positions.assign(feet.begin(), feet.end());
     for (std::size_t i = 0; i < facility_npc_buttons.size() && i < feet.size(); ++i) {
         engine::Button* marker = facility_npc_buttons[i];
-        marker->set_position(world_to_screen(feet[i]) + FACILITY_NPC_MARKER_OFFSET);
+        marker->set_position(feet[i] + FACILITY_NPC_MARKER_OFFSET);
         marker->set_visible(model.npc_is_unlocked(FACILITY_NPC_IDS[i]));
     }
 }
 
 void RiverGame::_refresh_legacy_npc_positions() {
-    if (ecology_npc_button)
-        ecology_npc_button->set_position(world_to_screen(researcher_feet_position()) + LEGACY_NPC_MARKER_OFFSET);
-    if (statistics_npc_button) {
-        statistics_npc_button->set_position(world_to_screen(accountant_feet_position()) + LEGACY_NPC_MARKER_OFFSET);
-    }
+    // The markers stand in the world, so they are placed in world points: the camera carries them along.
+    if (ecology_npc_button) ecology_npc_button->set_position(researcher_feet_position() + LEGACY_NPC_MARKER_OFFSET);
+    if (statistics_npc_button)
+        statistics_npc_button->set_position(accountant_feet_position() + LEGACY_NPC_MARKER_OFFSET);
     _refresh_npc_unlock_visibility();
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/scene/camera_2d.h"
 #include "engine/scene/canvas_layer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
 #include "game/art/npc_art.h"
@@ -304,6 +305,58 @@ INSTANTIATE_TEST_SUITE_P(
                 ReachCase{"Rod", [](const RiverGame& g) { return g.rod_keeper_feet_position(); }, "rod"},
                 ReachCase{"Researcher", [](const RiverGame& g) { return g.researcher_feet_position(); }, "researcher"},
                 ReachCase{"Accountant", [](const RiverGame& g) { return g.accountant_feet_position(); }, "accountant"}),
+        [](const auto& param_info) { return std::string(param_info.param.name); });
+
+struct MarkerCase {
+    const char* name;
+    std::function<engine::Control*(RiverGame&)> marker;
+    std::function<Vector2(const RiverGame&)> feet;
+    Vector2 offset;
+    Vector2 size;
+};
+
+void PrintTo(const MarkerCase& c, std::ostream* os) { *os << c.name; }
+
+class NpcMarker : public NpcPicking, public ::testing::WithParamInterface<MarkerCase> {};
+
+TEST_P(NpcMarker, StandsInTheWorldOverItsCharactersFeetWhereverTheCameraIs) {
+    const MarkerCase& c = GetParam();
+    game.model.milestone_index = game.model.milestone_count();
+    game.camera->set_position(game.river_point(0.62, 120.0));
+    game.camera->set_zoom(1.45);
+    h.step();
+    engine::Control* marker = c.marker(game);
+    EXPECT_EQ(marker->get_parent(), &game) << "a child of the world, not of the HUD layer";
+    EXPECT_EQ(marker->get_canvas_layer_node(), nullptr);
+    EXPECT_EQ(marker->get_z_index(), RiverGame::NPC_MARKER_Z);
+    EXPECT_TRUE(marker->is_visible());
+    const Vector2 feet = c.feet(game);
+    EXPECT_EQ(marker->get_position(), feet + c.offset);
+    EXPECT_EQ(marker->get_size(), c.size);
+    EXPECT_TRUE(marker->get_screen_rect().has_point(game.world_to_screen(feet - Vector2{0.0, 40.0})))
+            << "on screen it covers the figure above the feet";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Characters, NpcMarker,
+        ::testing::Values(MarkerCase{"Inlet", [](RiverGame& g) { return g.inlet_npc_button; },
+                                     [](const RiverGame& g) { return g.inlet_engineer_feet_position(); },
+                                     RiverGame::FACILITY_NPC_MARKER_OFFSET, RiverGame::FACILITY_NPC_MARKER_SIZE},
+                          MarkerCase{"HandNet", [](RiverGame& g) { return g.hand_net_npc_button; },
+                                     [](const RiverGame& g) { return g.hand_net_fisher_feet_position(); },
+                                     RiverGame::FACILITY_NPC_MARKER_OFFSET, RiverGame::FACILITY_NPC_MARKER_SIZE},
+                          MarkerCase{"Net", [](RiverGame& g) { return g.net_npc_button; },
+                                     [](const RiverGame& g) { return g.net_craftsman_feet_position(); },
+                                     RiverGame::FACILITY_NPC_MARKER_OFFSET, RiverGame::FACILITY_NPC_MARKER_SIZE},
+                          MarkerCase{"Rod", [](RiverGame& g) { return g.rod_npc_button; },
+                                     [](const RiverGame& g) { return g.rod_keeper_feet_position(); },
+                                     RiverGame::FACILITY_NPC_MARKER_OFFSET, RiverGame::FACILITY_NPC_MARKER_SIZE},
+                          MarkerCase{"Researcher", [](RiverGame& g) { return g.ecology_npc_button; },
+                                     [](const RiverGame& g) { return g.researcher_feet_position(); },
+                                     RiverGame::LEGACY_NPC_MARKER_OFFSET, RiverGame::LEGACY_NPC_MARKER_SIZE},
+                          MarkerCase{"Accountant", [](RiverGame& g) { return g.statistics_npc_button; },
+                                     [](const RiverGame& g) { return g.accountant_feet_position(); },
+                                     RiverGame::LEGACY_NPC_MARKER_OFFSET, RiverGame::LEGACY_NPC_MARKER_SIZE}),
         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(NpcPicking, AScreenPointOfTheFeetRoundTripsAtAnyCameraAndALockedCharacterIsNeverHit) {
