@@ -314,8 +314,9 @@ void RiverGame::_create_top_status_bar(engine::CanvasLayer* canvas) {
     gm_coins_button = add_square_button(*canvas, "GmCoinsButton", "GM", 176.0, 16);
     gm_coins_button->set_tooltip_text("调试：解锁全部流域（本次运行），增加1000金币");
     gm_coins_button->pressed.connect(lifetime(), [this] { _on_gm_coins_button_pressed(); });
-    // A developer's tool: shown only on request, and only in a debug build.
+    // A developer's tool: a debug build shows it, no other build ever does.
     gm_coins_button->hide();
+    _set_gm_button_visible(get_tree()->get_services().os.is_debug_build());
 
     // Kept written by the refresh, never shown.
     top_phase_label = canvas->add_child(_new_top_status_label(0.0));
