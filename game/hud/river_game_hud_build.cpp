@@ -469,11 +469,20 @@ void RiverGame::_create_facility_panel(engine::CanvasLayer* canvas) {
                 parent = upgrades;
             }
         }
-        auto* row = parent->make_child<engine::Button>(std::string(definition.text_at_build));
-        row->set_name(std::string(definition.name));
-        row->set_text_alignment(engine::HorizontalAlignment::Left);
         const auto handler = definition.handler;
-        row->pressed.connect(lifetime(), [this, handler] { (this->*handler)(); });
+        auto press = [this, handler] { (this->*handler)(); };
+        // The secondary rows (the ones named at build: automation, lure, the rod upgrades, the ice rows) are
+        // compact upgrade buttons; the primary rows and the guide's action are plain buttons.
+        const bool secondary = !definition.text_at_build.empty() && definition.field != &RiverGame::guide_button;
+        engine::Button* row = nullptr;
+        if (secondary) {
+            row = parent->add_child(_create_compact_upgrade_button(definition.text_at_build, press));
+        } else {
+            row = parent->make_child<engine::Button>(std::string(definition.text_at_build));
+            row->set_text_alignment(engine::HorizontalAlignment::Left);
+            row->pressed.connect(lifetime(), press);
+        }
+        row->set_name(std::string(definition.name));
         this->*definition.field = row;
         facility_row_states[i].button = row;
     }
