@@ -1,8 +1,8 @@
 #pragma once
 
-// The editions of the game a build is made for, fixed by the build's options. Code that differs by
-// edition receives one of these as a value, so tests can try every edition and a player has no switch
-// to flip at run time.
+// The editions of the game a build is made for, and whether it is a developer's debug build, fixed by the
+// build's options. Code that differs by edition receives one of these as a value, so tests can try every
+// edition and a player has no switch to flip at run time.
 
 namespace engine {
 
@@ -13,6 +13,8 @@ struct FeatureFlags {
     bool taptap_apk = false;
     bool tapplay = false;
     bool login_free_test = false;
+    // A developer's build: the debug tools a player never sees show.
+    bool debug_build = false;
 
     constexpr bool operator==(const FeatureFlags&) const = default;
 

@@ -34,6 +34,9 @@
 #ifndef VELMORA_FEATURE_LOGIN_FREE_TEST
 #define VELMORA_FEATURE_LOGIN_FREE_TEST 0
 #endif
+#ifndef VELMORA_FEATURE_DEBUG_BUILD
+#define VELMORA_FEATURE_DEBUG_BUILD 0
+#endif
 
 namespace engine {
 
@@ -45,6 +48,7 @@ FeatureFlags FeatureFlags::from_build() {
     flags.taptap_apk = VELMORA_FEATURE_TAPTAP_APK != 0;
     flags.tapplay = VELMORA_FEATURE_TAPPLAY != 0;
     flags.login_free_test = VELMORA_FEATURE_LOGIN_FREE_TEST != 0;
+    flags.debug_build = VELMORA_FEATURE_DEBUG_BUILD != 0;
     return flags;
 }
 
@@ -78,11 +82,6 @@ OsInfo OsInfo::detect(DisplayMode mode) {
     values.os_name = running_os_name();
     values.display_server = mode == DisplayMode::Headless ? "headless" : running_display_server(values.os_name);
     values.touchscreen = values.os_name == "Android" || values.os_name == "iOS";
-#ifdef NDEBUG
-    values.debug_build = false;
-#else
-    values.debug_build = true;
-#endif
     values.features = FeatureFlags::from_build();
     return OsInfo(std::move(values));
 }

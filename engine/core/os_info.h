@@ -26,7 +26,6 @@ public:
         std::string os_name = "Linux";
         std::string display_server = "headless";
         bool touchscreen = false;
-        bool debug_build = false;
         FeatureFlags features;
     };
 
@@ -43,7 +42,8 @@ public:
     const std::string& display_server() const { return values_.display_server; }
     bool is_headless() const { return values_.display_server == "headless"; }
     bool has_touchscreen() const { return values_.touchscreen; }
-    bool is_debug_build() const { return values_.debug_build; }
+    // A build option, not the compiler's optimisation: an optimised build can be a developer's one.
+    bool is_debug_build() const { return values_.features.debug_build; }
     const FeatureFlags& features() const { return values_.features; }
     const Values& values() const { return values_; }
 

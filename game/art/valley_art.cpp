@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 
 #include "engine/core/math.h"
@@ -18,6 +19,11 @@ engine::Vector2 picture_size(const engine::TextureRef& texture, double width) {
     if (!texture || texture->get_width() <= 0) return {width, width};
     return {width, width * texture->size().y / texture->size().x};
 }
+
+// Each meadow tile is laid as this many pieces a side. At the closest zoom a piece stays a few hundred pixels
+// across on screen, below the size at which the renderer cuts textured triangles along its screen grid:
+// whole tiles were cut there and left thin dark cracks along the grid lines.
+constexpr int GROUND_PIECES_PER_TILE = 2;
 
 } // namespace
 
@@ -45,12 +51,50 @@ std::shared_ptr<engine::Mesh> ValleyArt::_ribbon(const RiverGame& game, bool ban
     return build_terrain_ribbon(shape);
 }
 
+std::shared_ptr<engine::Mesh> ValleyArt::_ground_tiles(const engine::Rect2& area) const {
+    auto mesh = std::make_shared<engine::Mesh>();
+    if (!ground_ || ground_->get_width() <= 0 || ground_->get_height() <= 0) return mesh;
+    // The meadow is a large tile; shrunk it keeps its grass fine.
+    const engine::Vector2 tile = ground_->size() * GROUND_SCALE;
+    const engine::Vector2 piece = tile / double(GROUND_PIECES_PER_TILE);
+    const int columns = int(std::ceil(area.size.x / piece.x));
+    const int rows = int(std::ceil(area.size.y / piece.y));
+    // Neighbours take their shared edge from the same call, so no hairline opens between them.
+    auto edge_x = [&](int k) { return area.position.x + std::min(k * piece.x, area.size.x); };
+    auto edge_y = [&](int k) { return area.position.y + std::min(k * piece.y, area.size.y); };
+    mesh->positions.reserve(std::size_t(columns) * std::size_t(rows) * 5);
+    mesh->uvs.reserve(mesh->positions.capacity());
+    mesh->indices.reserve(std::size_t(columns) * std::size_t(rows) * 12);
+    for (int row = 0; row < rows; ++row) {
+        const double y0 = edge_y(row), y1 = edge_y(row + 1);
+        const double v0 = double(row % GROUND_PIECES_PER_TILE) / GROUND_PIECES_PER_TILE;
+        const double v1 = v0 + (y1 - y0) / tile.y;
+        for (int column = 0; column < columns; ++column) {
+            const double x0 = edge_x(column), x1 = edge_x(column + 1);
+            const double u0 = double(column % GROUND_PIECES_PER_TILE) / GROUND_PIECES_PER_TILE;
+            const double u1 = u0 + (x1 - x0) / tile.x;
+            // Fanned round its centre: two triangles making a rectangle go to the rasteriser's rectangle copy,
+            // which rounds fractional edges and opens a hairline between neighbours.
+            const auto centre = std::uint32_t(mesh->positions.size());
+            mesh->positions.insert(mesh->positions.end(),
+                                   {{(x0 + x1) * 0.5, (y0 + y1) * 0.5}, {x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+            mesh->uvs.insert(mesh->uvs.end(),
+                             {{(u0 + u1) * 0.5, (v0 + v1) * 0.5}, {u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}});
+            for (std::uint32_t corner = 1; corner <= 4; ++corner) {
+                mesh->indices.insert(mesh->indices.end(), {centre, centre + corner, centre + corner % 4 + 1});
+            }
+        }
+    }
+    return mesh;
+}
+
 void ValleyArt::draw_ground(const RiverGame& game, engine::Canvas& canvas, const engine::Rect2& area) {
     if (ground_) {
-        // The meadow is a large tile; shrunk it keeps its grass fine while one rectangle covers the world.
-        canvas.draw_set_transform({0.0, 0.0}, 0.0, {GROUND_SCALE, GROUND_SCALE});
-        canvas.draw_texture_rect(ground_, {area.position / GROUND_SCALE, area.size / GROUND_SCALE}, true);
-        canvas.draw_set_transform({0.0, 0.0});
+        if (!ground_mesh || ground_mesh_area != area) {
+            ground_mesh = _ground_tiles(area);
+            ground_mesh_area = area;
+        }
+        canvas.draw_mesh(ground_mesh, ground_);
     }
     if (!path_mesh) path_mesh = _ribbon(game, false);
     canvas.draw_mesh(path_mesh, path_);

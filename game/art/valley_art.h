@@ -2,8 +2,8 @@
 
 // The land of the first watershed: a tiled meadow, a winding footpath and a textured bank strip along each
 // side of the water, two ponds, flower and shrub patches, and thirteen trees that sway a little and drop
-// leaves. It keeps no game state; its two strip meshes are built on first use and shared with every paint
-// after, since the valley's river never changes its width.
+// leaves. It keeps no game state; its meadow and two strip meshes are built on first use and shared with
+// every paint after, since the valley's river never changes its width.
 
 #include <array>
 #include <memory>
@@ -95,8 +95,11 @@ public:
     // Exposed so tests can see that a later paint reuses the same strips.
     const std::shared_ptr<const engine::Mesh>& get_path_mesh() const { return path_mesh; }
     const std::shared_ptr<const engine::Mesh>& get_bank_mesh() const { return bank_mesh; }
+    const std::shared_ptr<const engine::Mesh>& get_ground_mesh() const { return ground_mesh; }
 
     std::shared_ptr<engine::Mesh> _ribbon(const RiverGame& game, bool bank) const;
+    // The meadow tiled over `area` from its top-left corner, each tile laid as a few pieces of the picture.
+    std::shared_ptr<engine::Mesh> _ground_tiles(const engine::Rect2& area) const;
     static engine::Vector2 _ribbon_point(const RiverGame& game, double progress, int side, bool bank);
     // The tilt of tree i at the given clock; only three trees move.
     static double tree_sway(int index, double ambient_time);
@@ -112,4 +115,6 @@ private:
     engine::TextureRef pond_;
     std::shared_ptr<const engine::Mesh> path_mesh;
     std::shared_ptr<const engine::Mesh> bank_mesh;
+    std::shared_ptr<const engine::Mesh> ground_mesh;
+    engine::Rect2 ground_mesh_area;
 };

@@ -222,7 +222,7 @@ void RiverGame::_create_hud() {
         marker->set_z_index(NPC_MARKER_Z);
         marker->add_theme_font_size_override(15);
         marker->set_position({0.0, 0.0});
-        marker->set_size({76.0, 104.0});
+        marker->set_size(LEGACY_NPC_MARKER_SIZE);
         marker->set_modulate(engine::colors::WHITE.with_alpha(0.0f));
         marker->set_mouse_filter(engine::MouseFilter::Ignore);
         marker->pressed.connect(lifetime(), [this, handler] { (this->*handler)(); });
@@ -317,8 +317,9 @@ void RiverGame::_create_top_status_bar(engine::CanvasLayer* canvas) {
     gm_coins_button = add_square_button(*canvas, "GmCoinsButton", "GM", 176.0, 16);
     gm_coins_button->set_tooltip_text("调试：解锁全部流域（本次运行），增加1000金币");
     gm_coins_button->pressed.connect(lifetime(), [this] { _on_gm_coins_button_pressed(); });
-    // A developer's tool: shown only on request, and only in a debug build.
+    // A developer's tool: a debug build shows it, no other build ever does.
     gm_coins_button->hide();
+    _set_gm_button_visible(get_tree()->get_services().os.is_debug_build());
 
     // Kept written by the refresh, never shown.
     top_phase_label = canvas->add_child(_new_top_status_label(0.0));
@@ -473,17 +474,26 @@ void RiverGame::_create_facility_panel(engine::CanvasLayer* canvas) {
                 parent = upgrades;
             }
         }
-        auto* row = parent->make_child<engine::Button>(std::string(definition.text_at_build));
-        row->set_name(std::string(definition.name));
-        row->set_text_alignment(engine::HorizontalAlignment::Left);
         const auto handler = definition.handler;
-        row->pressed.connect(lifetime(), [this, handler] { (this->*handler)(); });
+        auto press = [this, handler] { (this->*handler)(); };
+        // The secondary rows (the ones named at build: automation, lure, the rod upgrades, the ice rows) are
+        // compact upgrade buttons; the primary rows and the guide's action are plain buttons.
+        const bool secondary = !definition.text_at_build.empty() && definition.field != &RiverGame::guide_button;
+        engine::Button* row = nullptr;
+        if (secondary) {
+            row = parent->add_child(_create_compact_upgrade_button(definition.text_at_build, press));
+        } else {
+            row = parent->make_child<engine::Button>(std::string(definition.text_at_build));
+            row->set_text_alignment(engine::HorizontalAlignment::Left);
+            row->pressed.connect(lifetime(), press);
+        }
+        row->set_name(std::string(definition.name));
         this->*definition.field = row;
         facility_row_states[i].button = row;
     }
     // The guide button is an action, not a card.
     RiverUIStyle::apply_button(*guide_button);
-    guide_button->set_custom_minimum_size({0.0, 44.0});
+    guide_button->set_custom_minimum_size({0.0, GUIDE_BUTTON_HEIGHT});
     guide_button->add_theme_font_size_override(18);
     ice_pull_button->hide();
     // The bait row comes dressed as a card; the styling pass finds it dressed and adds nothing twice.
@@ -529,8 +539,8 @@ void RiverGame::_create_npc_arrival_bubble(engine::CanvasLayer* canvas) {
     npc_arrival_bubble = bubble;
 
     auto* tail = add_label(*bubble, "Tail", "▼", 22, rgb(0xf7eee1));
-    tail->set_position({148.0, 108.0});
-    tail->set_size({24.0, 28.0});
+    tail->set_position(NPC_ARRIVAL_TAIL_POSITION);
+    tail->set_size(NPC_ARRIVAL_TAIL_SIZE);
     tail->set_horizontal_alignment(engine::HorizontalAlignment::Center);
     tail->set_vertical_alignment(engine::VerticalAlignment::Center);
     tail->add_theme_color_override(engine::ThemeColor::FontOutlineColor, rgb(0xb77659));

@@ -86,6 +86,15 @@ void RiverGame::_apply_ui_scale_mode(std::string_view mode) {
     if (milestone_status_label) milestone_status_label->set_custom_minimum_size({0.0, 50.0});
     if (milestone_hud_claim_button) milestone_hud_claim_button->set_custom_minimum_size({0.0, 46.0});
     if (watershed_button) watershed_button->add_theme_font_size_override(17);
+    // Under the gorge's four rod cards, which keep their height at every scale, a scaled guide button pushed
+    // the panel past its 560 px frame: it keeps its height, and its type shrinks to what that height holds.
+    if (guide_button) {
+        guide_button->set_custom_minimum_size({0.0, GUIDE_BUTTON_HEIGHT});
+        for (int size = guide_button->get_theme_font_size();
+             size > MIN_HUD_FONT_SIZE && guide_button->get_combined_minimum_size().y > GUIDE_BUTTON_HEIGHT;) {
+            guide_button->add_theme_font_size_override(--size);
+        }
+    }
     if (side_content_column) side_content_column->set_custom_minimum_size({GOAL_CARD_SIZE.x - 44.0, 0.0});
     if (side_panel) {
         side_panel->set_position({_ui_viewport_size().x - GOAL_CARD_SIZE.x - HUD_EDGE_MARGIN, HUD_EDGE_MARGIN});

@@ -465,9 +465,14 @@ public:
     static constexpr engine::Vector2 FACILITY_NPC_MARKER_SIZE = {72.0, 98.0};
     static constexpr engine::Vector2 FACILITY_NPC_MARKER_OFFSET = {-36.0, -94.0};
     static constexpr engine::Vector2 LEGACY_NPC_MARKER_OFFSET = {-38.0, -98.0};
+    static constexpr engine::Vector2 LEGACY_NPC_MARKER_SIZE = {76.0, 104.0};
     static constexpr engine::Vector2 NPC_HOVER_TIP_OFFSET = {-80.0, 18.0};
     static constexpr double NPC_HOVER_TIP_MARGIN = 8.0;
     static constexpr engine::Vector2 NPC_ARRIVAL_BUBBLE_SIZE = {380.0, 150.0};
+    static constexpr engine::Vector2 NPC_ARRIVAL_TAIL_POSITION = {148.0, 108.0};
+    static constexpr engine::Vector2 NPC_ARRIVAL_TAIL_SIZE = {24.0, 28.0};
+    // The smallest type the bubble shrinks its lines to at the largest interface scale.
+    static constexpr int NPC_ARRIVAL_MIN_FONT_SIZE = 12;
     static constexpr int NPC_MARKER_Z = 30;
     static constexpr int ARRIVAL_BUBBLE_Z = 100;
     static constexpr engine::Vector2 STATISTICS_PANEL_SIZE = {700.0, 560.0};
@@ -906,6 +911,8 @@ public:
     // and handlers of the panels and modes that other parts of the game fill in.
     static constexpr std::int64_t GM_COIN_GRANT = 1000;
     static constexpr engine::Vector2 FACILITY_PANEL_SIZE = {700.0, 560.0};
+    // The gorge guide's action button below the rod cards; it keeps this height at every interface scale.
+    static constexpr double GUIDE_BUTTON_HEIGHT = 44.0;
     static constexpr engine::Vector2 RESEARCH_PANEL_SIZE = {700.0, 560.0};
     static constexpr std::size_t FACILITY_ROW_COUNT = 23;
 

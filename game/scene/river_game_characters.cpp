@@ -4,7 +4,10 @@
 // and the camera glides back to exactly where it was.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 #include "engine/core/math.h"
 #include "engine/scene/camera_2d.h"
@@ -46,9 +49,11 @@ constexpr double BUBBLE_TOP_MARGIN = 70.0;
 constexpr double BUBBLE_BOTTOM_MARGIN = 24.0;
 // The bubble stands this far above the feet, in world pixels, so it clears the figure at any zoom.
 constexpr double BUBBLE_FEET_CLEARANCE = 112.0;
-// The tail's box starts this far above the bubble's lower edge: it straddles the edge and points at the feet,
-// clear of the hint on the last line.
-constexpr double BUBBLE_TAIL_RISE = 12.0;
+// Each try at fitting the bubble's lines takes this much off their scaled type.
+constexpr double BUBBLE_TYPE_SHRINK_STEP = 0.05;
+// The bubble's inner margin on the left and right, and the air between the tail and the hint.
+constexpr double BUBBLE_SIDE_PADDING = 15.0;
+constexpr double BUBBLE_TAIL_GAP = 6.0;
 
 double smooth_step(double r) { return r * r * (3.0 - 2.0 * r); }
 
@@ -78,12 +83,14 @@ void RiverGame::_create_facility_npcs() {
 
 void RiverGame::_create_facility_npc_button(std::string_view label_text, Vector2 world_position,
                                             std::string_view category) {
-    // Clicks reach the characters through the picking, never through the marker: it only holds the place.
-    engine::Node* parent = hud_canvas ? static_cast<engine::Node*>(hud_canvas) : this;
-    auto* marker = parent->make_child<engine::Button>();
+    // Clicks reach the characters through the picking, never through the marker: it only holds the place,
+    // in the world beside its character, above the world's own drawing.
+    auto* marker = make_child<engine::Button>();
     marker->set_name(std::string(category) + "NpcButton");
     marker->set_text(label_text);
     marker->add_theme_font_size_override(14);
+    // The status text the HUD writes into it must not widen it past the character it stands over.
+    marker->set_clip_text(true);
     marker->set_size(FACILITY_NPC_MARKER_SIZE);
     marker->set_z_index(NPC_MARKER_Z);
     marker->set_modulate(engine::colors::WHITE.with_alpha(0.0f));
@@ -99,17 +106,16 @@ void RiverGame::_refresh_facility_npc_positions() {
     facility_npc_world_positions.assign(feet.begin(), feet.end());
     for (std::size_t i = 0; i < facility_npc_buttons.size() && i < feet.size(); ++i) {
         engine::Button* marker = facility_npc_buttons[i];
-        marker->set_position(world_to_screen(feet[i]) + FACILITY_NPC_MARKER_OFFSET);
+        marker->set_position(feet[i] + FACILITY_NPC_MARKER_OFFSET);
         marker->set_visible(model.npc_is_unlocked(FACILITY_NPC_IDS[i]));
     }
 }
 
 void RiverGame::_refresh_legacy_npc_positions() {
-    if (ecology_npc_button)
-        ecology_npc_button->set_position(world_to_screen(researcher_feet_position()) + LEGACY_NPC_MARKER_OFFSET);
-    if (statistics_npc_button) {
-        statistics_npc_button->set_position(world_to_screen(accountant_feet_position()) + LEGACY_NPC_MARKER_OFFSET);
-    }
+    // The markers stand in the world, so they are placed in world points: the camera carries them along.
+    if (ecology_npc_button) ecology_npc_button->set_position(researcher_feet_position() + LEGACY_NPC_MARKER_OFFSET);
+    if (statistics_npc_button)
+        statistics_npc_button->set_position(accountant_feet_position() + LEGACY_NPC_MARKER_OFFSET);
     _refresh_npc_unlock_visibility();
 }
 
@@ -435,17 +441,48 @@ void RiverGame::_apply_npc_arrival_camera(Vector2 position, double zoom) {
 }
 
 void RiverGame::_fit_npc_arrival_bubble() {
-    if (!npc_arrival_bubble || !npc_arrival_name_label) return;
-    // The interface scale enlarges the bubble's type; the bubble grows downwards to keep every line inside
-    // rather than letting the introduction spill over its edge. The tail stays on the lower edge.
+    if (!npc_arrival_bubble || !npc_arrival_name_label || !npc_arrival_text_label || !npc_arrival_hint_label) return;
+    // The bubble keeps its size and its tail at every interface scale: grown, it covered the top bar and the
+    // head of the character it introduces. Where the scaled type would spill over its edge, the type shrinks.
     engine::Control* column = npc_arrival_name_label->get_parent_control();
     engine::Control* margins = column ? column->get_parent_control() : nullptr;
     if (!margins) return;
-    const double width = NPC_ARRIVAL_BUBBLE_SIZE.x;
-    const double height = std::max(NPC_ARRIVAL_BUBBLE_SIZE.y, margins->get_combined_minimum_height_for_width(width));
-    npc_arrival_bubble->set_size({width, height});
+    npc_arrival_bubble->set_size(NPC_ARRIVAL_BUBBLE_SIZE);
     if (auto* tail = dynamic_cast<engine::Control*>(npc_arrival_bubble->find_child("Tail", false))) {
-        tail->set_position({width * 0.5 - tail->get_size().x * 0.5, height - BUBBLE_TAIL_RISE});
+        if (tail->base_font_size) tail->add_theme_font_size_override(*tail->base_font_size);
+        tail->set_position(NPC_ARRIVAL_TAIL_POSITION);
+        tail->set_size(NPC_ARRIVAL_TAIL_SIZE);
+    }
+    engine::Control* const lines[] = {npc_arrival_name_label, npc_arrival_text_label, npc_arrival_hint_label};
+    // Every try starts from the type the interface scale gives, so one long introduction never leaves the
+    // next one small.
+    const double factor = _ui_scale_factor(ui_scale_mode);
+    std::array<int, std::size(lines)> scaled{};
+    for (std::size_t i = 0; i < scaled.size(); ++i) {
+        const std::optional<int>& base = lines[i]->base_font_size;
+        scaled[i] =
+                base ? std::max(MIN_HUD_FONT_SIZE, int(std::lround(*base * factor))) : lines[i]->get_theme_font_size();
+    }
+    // The hint runs right-aligned along the lower edge and must end short of the tail on its left.
+    const double hint_room = NPC_ARRIVAL_BUBBLE_SIZE.x - BUBBLE_SIDE_PADDING -
+                             (NPC_ARRIVAL_TAIL_POSITION.x + NPC_ARRIVAL_TAIL_SIZE.x) - BUBBLE_TAIL_GAP;
+    int hint_cap = scaled.back();
+    for (; hint_cap > NPC_ARRIVAL_MIN_FONT_SIZE; --hint_cap) {
+        npc_arrival_hint_label->add_theme_font_size_override(hint_cap);
+        if (npc_arrival_hint_label->get_combined_minimum_size().x <= hint_room) break;
+    }
+    for (double shrink = 1.0;; shrink -= BUBBLE_TYPE_SHRINK_STEP) {
+        bool smallest = true;
+        for (std::size_t i = 0; i < scaled.size(); ++i) {
+            int size = std::max(NPC_ARRIVAL_MIN_FONT_SIZE, int(std::lround(scaled[i] * shrink)));
+            if (lines[i] == npc_arrival_hint_label) size = std::min(size, hint_cap);
+            smallest = smallest && size == NPC_ARRIVAL_MIN_FONT_SIZE;
+            lines[i]->add_theme_font_size_override(size);
+        }
+        if (smallest ||
+            margins->get_combined_minimum_height_for_width(NPC_ARRIVAL_BUBBLE_SIZE.x) <= NPC_ARRIVAL_BUBBLE_SIZE.y) {
+            break;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include <fmt/format.h>
 
@@ -148,7 +149,8 @@ bool RiverGame::_begin_guide_placement() {
     _cancel_placement();
     guide_placement_active = true;
     _close_facility_panel_for_placement();
-    placement_preview_position = river_point(model.gorge_guide_progress, model.gorge_guide_lateral);
+    // Where the guide is drawn, not the raw stored value: a stored spot beyond the bank starts on the stone.
+    placement_preview_position = gorge_works.guide_position(*this);
     queue_redraw();
     return true;
 }
@@ -368,22 +370,23 @@ void RiverGame::_refresh_placement_feedback() {
     placement_hint_panel->set_visible(!kind.empty());
     if (kind.empty()) return;
 
-    std::string text;
+    // Written every frame while a mode runs; the inline buffer keeps that free of allocation.
+    fmt::memory_buffer text;
     if (relocation_active && relocation_index < 0) {
-        text = "先点选要移动的设施";
+        fmt::format_to(std::back_inserter(text), "先点选要移动的设施");
     } else if (relocation_active) {
-        text = fmt::format("移动第 {} 个：点选绿色区域确认\n免费移动，等级和库存保留", relocation_index + 1);
+        fmt::format_to(std::back_inserter(text), "移动第 {} 个：点选绿色区域确认\n免费移动，等级和库存保留",
+                       relocation_index + 1);
     } else {
-        text = fmt::format("{}\n{}", hint_heading(kind),
-                           placement_uses_touch ? "拖至绿色区域松手放置，橙圈内需避让"
-                                                : "点击绿色区域放置，橙圈内需避让");
+        fmt::format_to(std::back_inserter(text), "{}\n{}", hint_heading(kind),
+                       placement_uses_touch ? "拖至绿色区域松手放置，橙圈内需避让" : "点击绿色区域放置，橙圈内需避让");
     }
     auto* cancel = placement_cancel_button ? placement_cancel_button->as<engine::Button>() : nullptr;
     const std::string_view cancel_text = relocation_active ? "取消移动" : "取消放置";
-    if (placement_hint_label->get_text() == text && (!cancel || cancel->get_text() == cancel_text)) return;
-    placement_hint_label->set_text(text);
+    placement_hint_label->set_text(std::string_view(text.data(), text.size()));
     if (cancel) cancel->set_text(cancel_text);
-    // Shrinks to the new text and stands centred at the bottom of the screen.
+    // Placed anew every frame, not only when the text changes: a resized window or a new interface scale
+    // must not leave the hint (and its cancel button) where the old view had it, perhaps below the screen.
     placement_hint_panel->reset_size();
     const Vector2 size = placement_hint_panel->get_combined_minimum_size();
     const Vector2 viewport = _ui_viewport_size();

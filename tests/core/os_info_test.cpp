@@ -17,11 +17,7 @@ TEST(OsInfo, DetectedHeadlessRunSaysSo) {
     EXPECT_TRUE(os.is_desktop());
     EXPECT_FALSE(os.has_touchscreen());
 #endif
-#ifdef NDEBUG
-    EXPECT_FALSE(os.is_debug_build());
-#else
-    EXPECT_TRUE(os.is_debug_build());
-#endif
+    EXPECT_EQ(os.is_debug_build(), FeatureFlags::from_build().debug_build) << "the build option decides";
 }
 
 TEST(OsInfo, TestsMayPoseAsAnyPlatformAndEdition) {

@@ -12,6 +12,8 @@
 #include "engine/render/canvas.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/geometry_builder.h"
+#include "engine/render/render_item.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "game/art/biome_art.h"
 #include "game/art/npc_art.h"
@@ -379,6 +381,41 @@ TEST_F(PaintTest, TheValleyStripsAreBuiltOnceWithTheirStationsAndMirroredPicture
     EXPECT_EQ(game().valley_art->get_bank_mesh(), bank);
     EXPECT_DOUBLE_EQ(ValleyArt::tree_sway(1, 0.0), 0.009 * std::sin(1.0));
     EXPECT_DOUBLE_EQ(ValleyArt::tree_sway(2, 7.0), 0.0);
+}
+
+TEST_F(PaintTest, TheMeadowCoversTheScreenWithoutCracksAtEveryZoom) {
+    // Only the ground, drawn through the view a camera would give and rendered by the software renderer
+    // the screenshots use; a hole shows the clear colour, which has no green at all.
+    struct View {
+        const char* name;
+        Vector2 centre;
+        double zoom;
+    };
+    const View views[] = {
+            {"a new game's first view", game().river_point(0.46, 0.0), 1.0},
+            {"an introduction's close-up", game().river_point(0.62, 260.0), RiverGame::NPC_ARRIVAL_FOCUS_ZOOM},
+            {"the closest zoom", game().river_point(0.3, -300.0), RiverGame::CAMERA_MAX_ZOOM},
+            {"the closest zoom elsewhere", {905.5, 611.25}, RiverGame::CAMERA_MAX_ZOOM},
+    };
+    const engine::Rect2 area = game().world_background_rect();
+    const DrawList list = record([&](engine::Canvas& canvas) { game().valley_art->draw_ground(game(), canvas, area); });
+    constexpr int WIDTH = 1280, HEIGHT = 720;
+    for (const View& view : views) {
+        SCOPED_TRACE(view.name);
+        engine::RenderItem item;
+        item.list = &list;
+        item.transform = engine::Transform2D{
+                {view.zoom, 0.0}, {0.0, view.zoom}, Vector2{WIDTH * 0.5, HEIGHT * 0.5} - view.centre * view.zoom};
+        engine::SoftwareRenderer renderer(WIDTH, HEIGHT);
+        ASSERT_TRUE(renderer.is_valid());
+        renderer.set_clear_color(Color{1.0f, 0.0f, 1.0f, 1.0f});
+        renderer.render({item});
+        int holes = 0;
+        for (int y = 0; y < HEIGHT; ++y) {
+            for (int x = 0; x < WIDTH; ++x) holes += renderer.get_pixel(x, y).g < 0.2f ? 1 : 0;
+        }
+        EXPECT_EQ(holes, 0);
+    }
 }
 
 TEST_F(PaintTest, TreesStandInFrontOfTheOnesBehindThem) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "../scene/river_game_harness.h"
@@ -110,6 +111,31 @@ INSTANTIATE_TEST_SUITE_P(
                           ScaleCase{"UnknownIsStandard", {"huge"}, 26, 20, 40.0 * 1.42},
                           ScaleCase{"SwitchingBack", {"compact", "large", "standard"}, 26, 20, 40.0 * 1.42}),
         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(CompactUpgradeButton, BuildsTheFacilityPanelsSecondaryRowsAndOnlyThem) {
+    RiverGameHarness h;
+    TestRiverGame& game = h.game();
+    const std::set<std::string> secondary = {"AutoHandNetButton", "FishKingLureButton", "RodCountButton",
+                                             "RodSpeedButton",    "RodQualityButton",   "WheelTransportButton",
+                                             "IceAddHoleButton",  "IceBaitButton",      "IceNetButton",
+                                             "IcePullButton",     "IceAutoButton"};
+    int compact_rows = 0;
+    for (const RiverGame::FacilityRowDefinition& definition : RiverGame::FACILITY_ROWS) {
+        const engine::Button* row = game.*definition.field;
+        ASSERT_NE(row, nullptr) << definition.name;
+        // The scale remembers the type each row was built with: the compact button's 14.
+        const bool compact = row->base_font_size == 14 && row->get_h_size_flags() == engine::SIZE_EXPAND_FILL;
+        EXPECT_EQ(compact, secondary.contains(std::string(definition.name))) << definition.name;
+        EXPECT_EQ(row->get_text_alignment(), engine::HorizontalAlignment::Left) << definition.name;
+        compact_rows += compact ? 1 : 0;
+    }
+    EXPECT_EQ(compact_rows, int(secondary.size()));
+    // Built compact, the rows still act: the lure row's press reaches its handler.
+    const int lure = game.model.fish_king_lure_level;
+    game.model.coins = 1'000'000'000;
+    game.fish_king_lure_button->emit_pressed();
+    EXPECT_EQ(game.model.fish_king_lure_level, lure + 1);
+}
 
 TEST(InterfaceScale, StatisticsPanelKeepsItsOwnSizesWithSixteenAtLeast) {
     RiverGameHarness h;

@@ -1,6 +1,6 @@
 // Renders the HUD into the build tree (test-output/) for people to look at: the HUD over the valley at each
-// interface scale, the top bar holding a seven-digit purse at the large scale on both window sizes, and the
-// facility panel of each valley character. Only coarse facts are checked.
+// interface scale, the top bar holding a seven-digit purse at the large scale on both window sizes, the facility
+// panel of each valley character, and the gorge's rod panel at each scale. Only coarse facts are checked.
 
 #include <gtest/gtest.h>
 
@@ -122,6 +122,35 @@ INSTANTIATE_TEST_SUITE_P(ValleyCharacters, FacilityPanelShot,
                              return std::string(param_info.param.category) +
                                     (param_info.param.developed ? "Developed" : "");
                          });
+
+// The gorge's rod panel is the tallest: four upgrade cards and the guide's action button below them.
+class GorgeRodPanelShot : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(GorgeRodPanelShot, FitsItsFrameAtEveryScale) {
+    RiverGameHarness h;
+    TestRiverGame& game = h.game();
+    h.change_model([](RiverGameModel& m) {
+        m.milestone_index = 6;
+        m.current_watershed_id = std::string(RiverGameModel::WATERSHED_STONE_GORGE);
+        m.rod_owned = true;
+        m.coins = 5'000;
+    });
+    game._apply_ui_scale_mode(GetParam());
+    open_facility_panel(game, "rod");
+    h.step_frames(5);
+    ASSERT_TRUE(game.guide_button->is_visible_in_tree());
+    ASSERT_TRUE(game.wheel_transport_button->is_visible_in_tree());
+    EXPECT_EQ(game.upgrade_panel->get_size(), RiverGame::FACILITY_PANEL_SIZE);
+    const engine::Rect2 panel = game.upgrade_panel->get_global_rect();
+    // The guide button keeps the panel's bottom margin to the frame.
+    EXPECT_LE(game.guide_button->get_global_rect().end().y, panel.end().y - 42.0);
+    EXPECT_GE(panel.position.y, 0.0);
+    const std::string file = std::string("hud_facility_gorge_rod_") + GetParam() + ".png";
+    ASSERT_TRUE(h.app().render_png(test_output_path(file).string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, GorgeRodPanelShot, ::testing::Values("compact", "standard", "large"),
+                         [](const auto& param_info) { return std::string(param_info.param); });
 
 } // namespace
 } // namespace scene_test

@@ -426,6 +426,28 @@ TEST(PriceBadge, AnEnabledRowRefreshedWithoutNewWordsLosesItsBadge) {
 
 // ---- The debug button ----------------------------------------------------------------------------------
 
+TEST(GmButton, ADebugBuildShowsItBesideTheMapButtonAndNoOtherBuildDoes) {
+    struct BuildCase {
+        bool debug_build;
+        engine::Vector2 window;
+    };
+    for (const BuildCase& c :
+         {BuildCase{false, {1280.0, 720.0}}, BuildCase{true, {1280.0, 720.0}}, BuildCase{true, {1600.0, 900.0}}}) {
+        HarnessOptions options;
+        options.debug_build = c.debug_build;
+        options.canvas_size = c.window;
+        RiverGameHarness h(options);
+        h.step();
+        engine::Button* button = h.game().gm_coins_button;
+        EXPECT_EQ(button->is_visible_in_tree(), c.debug_build) << c.window.x;
+        if (!c.debug_build) continue;
+        EXPECT_EQ(button->get_size(), engine::Vector2(72.0, 72.0));
+        EXPECT_EQ(button->get_position(), engine::Vector2(176.0, c.window.y - 72.0 - 16.0)) << c.window.x;
+        EXPECT_TRUE(h.game()._pointer_over_game_ui(button->get_global_rect().get_center()))
+                << "it covers the world like the other bottom buttons";
+    }
+}
+
 TEST(GmButton, StaysHiddenAndInertOutsideADebugBuild) {
     RiverGameHarness h;
     TestRiverGame& game = h.game();
@@ -444,6 +466,7 @@ TEST(GmButton, GrantsCoinsAndOpensEveryWatershedForTheRunInADebugBuild) {
     options.debug_build = true;
     RiverGameHarness h(options);
     TestRiverGame& game = h.game();
+    ASSERT_TRUE(game._set_gm_button_visible(false));
     game._on_gm_coins_button_pressed();
     EXPECT_EQ(game.model.coins, 0) << "hidden, it does nothing";
     ASSERT_TRUE(game._set_gm_button_visible(true));

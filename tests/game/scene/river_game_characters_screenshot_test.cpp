@@ -1,5 +1,6 @@
 // Renders the bank characters' screen helpers for people to look at (test-output/characters_*.png): an
-// arrival bubble pushed in at the screen's edge and a name tip over a hovered character.
+// arrival bubble pushed in at the screen's edge, the first introduction at the large interface scale in a
+// 1920 x 1080 window, and a name tip over a hovered character.
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,22 @@ TEST(CharactersScreenshot, AnArrivalBubbleAtTheScreensEdge) {
     const engine::Vector2 size = game.npc_arrival_bubble->get_size();
     EXPECT_LE(game.npc_arrival_hint_label->get_global_rect().end().y, at.y + size.y);
     render(h, "characters_arrival_bubble_edge.png");
+}
+
+TEST(CharactersScreenshot, TheFirstIntroductionAtTheLargeScaleIn1920x1080) {
+    HarnessOptions options;
+    options.canvas_size = {1920.0, 1080.0};
+    RiverGameHarness h(options);
+    TestRiverGame& game = h.game();
+    game._cancel_npc_arrival_sequence(true);
+    game._apply_ui_scale_mode("large");
+    game.npc_arrival_queue = {"hand_net"};
+    h.step(0.7);
+    h.step(1.0);
+    ASSERT_EQ(game.npc_arrival_phase, "hold");
+    h.flush_frame();
+    EXPECT_EQ(game.npc_arrival_bubble->get_size(), RiverGame::NPC_ARRIVAL_BUBBLE_SIZE);
+    render(h, "characters_arrival_bubble_1920x1080_large.png");
 }
 
 TEST(CharactersScreenshot, ANameTipOverAHoveredCharacter) {

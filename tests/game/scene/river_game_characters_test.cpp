@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/scene/camera_2d.h"
 #include "engine/scene/canvas_layer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
+#include "game/art/npc_art.h"
 #include "game/hud/journey_result.h"
 #include "game/model/river_save_store.h"
 #include "river_game_harness.h"
@@ -117,6 +120,70 @@ INSTANTIATE_TEST_SUITE_P(Frames, ArrivalTiming,
                                            TimingCase{"HoldEndsAfterSixSeconds", {0.7, 6.0}, "return", 0.0, false},
                                            TimingCase{"ReturnRestoresTheCamera", {0.7, 6.0, 0.7}, "idle", 0.0, false}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+struct BubbleCase {
+    const char* name;
+    Vector2 window;
+    const char* scale;
+    const char* npc;
+    std::string_view watershed;
+};
+
+void PrintTo(const BubbleCase& c, std::ostream* os) { *os << c.name; }
+
+class ArrivalBubbleFit : public ::testing::TestWithParam<BubbleCase> {};
+
+TEST_P(ArrivalBubbleFit, KeepsItsSizeAndTailAndCoversNeitherTheBarNorTheCharacter) {
+    const BubbleCase& c = GetParam();
+    HarnessOptions options;
+    options.canvas_size = c.window;
+    RiverGameHarness h(options);
+    TestRiverGame& game = h.game();
+    game._cancel_npc_arrival_sequence(true);
+    game._apply_ui_scale_mode(c.scale);
+    h.change_model([&c](RiverGameModel& m) {
+        m.milestone_index = 6;
+        m.current_watershed_id = std::string(c.watershed);
+    });
+    game.npc_arrival_queue = {c.npc};
+    h.step(0.7);
+    h.step(1.0);
+    ASSERT_EQ(game.npc_arrival_phase, "hold");
+    h.flush_frame();
+
+    engine::Control* bubble = game.npc_arrival_bubble;
+    EXPECT_EQ(bubble->get_size(), RiverGame::NPC_ARRIVAL_BUBBLE_SIZE);
+    auto* tail = dynamic_cast<engine::Control*>(bubble->find_child("Tail", false));
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(tail->get_position(), RiverGame::NPC_ARRIVAL_TAIL_POSITION);
+    ASSERT_TRUE(tail->base_font_size.has_value());
+    EXPECT_EQ(tail->get_theme_font_size(), *tail->base_font_size) << "the tail keeps its built type";
+    const engine::Rect2 area = bubble->get_global_rect();
+    for (engine::Control* line : {static_cast<engine::Control*>(game.npc_arrival_name_label),
+                                  static_cast<engine::Control*>(game.npc_arrival_text_label),
+                                  static_cast<engine::Control*>(game.npc_arrival_hint_label)}) {
+        EXPECT_TRUE(area.encloses(line->get_global_rect())) << line->get_name() << " stays inside the bubble";
+    }
+    engine::Label* hint = game.npc_arrival_hint_label;
+    const double hint_left = hint->get_global_rect().end().x - hint->get_combined_minimum_size().x;
+    EXPECT_GE(hint_left, tail->get_global_rect().end().x) << "the hint ends short of the tail";
+    EXPECT_FALSE(area.intersects(game.top_status_panel->get_global_rect())) << "the top bar stays in view";
+    const engine::Rect2 figure =
+            NpcArt::destination_rect(game._npc_arrival_world_position(c.npc), NpcArt::key_for(game.model, c.npc));
+    EXPECT_LE(area.end().y, game.world_to_screen(figure.position).y) << "the character's head stays in view";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        ScalesAndWindows, ArrivalBubbleFit,
+        ::testing::Values(BubbleCase{"HandNetCompact720", {1280.0, 720.0}, "compact", "hand_net", "valley_stream"},
+                          BubbleCase{"HandNetLarge720", {1280.0, 720.0}, "large", "hand_net", "valley_stream"},
+                          BubbleCase{"HandNetStandard1080", {1920.0, 1080.0}, "standard", "hand_net", "valley_stream"},
+                          BubbleCase{"HandNetLarge1080", {1920.0, 1080.0}, "large", "hand_net", "valley_stream"},
+                          // The longest introduction of all.
+                          BubbleCase{"GeothermalStandard720", {1280.0, 720.0}, "standard", "rod", "wetland_reach"},
+                          BubbleCase{"GeothermalLarge1080", {1920.0, 1080.0}, "large", "rod", "wetland_reach"},
+                          BubbleCase{"IceMasterLarge720", {1280.0, 720.0}, "large", "ice_master", "snow_source"}),
+        [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(RodArrival, TheBubbleIntroducesTheRodKeeperAndATouchMovesItOn) {
     h.step(0.01);
@@ -238,6 +305,58 @@ INSTANTIATE_TEST_SUITE_P(
                 ReachCase{"Rod", [](const RiverGame& g) { return g.rod_keeper_feet_position(); }, "rod"},
                 ReachCase{"Researcher", [](const RiverGame& g) { return g.researcher_feet_position(); }, "researcher"},
                 ReachCase{"Accountant", [](const RiverGame& g) { return g.accountant_feet_position(); }, "accountant"}),
+        [](const auto& param_info) { return std::string(param_info.param.name); });
+
+struct MarkerCase {
+    const char* name;
+    std::function<engine::Control*(RiverGame&)> marker;
+    std::function<Vector2(const RiverGame&)> feet;
+    Vector2 offset;
+    Vector2 size;
+};
+
+void PrintTo(const MarkerCase& c, std::ostream* os) { *os << c.name; }
+
+class NpcMarker : public NpcPicking, public ::testing::WithParamInterface<MarkerCase> {};
+
+TEST_P(NpcMarker, StandsInTheWorldOverItsCharactersFeetWhereverTheCameraIs) {
+    const MarkerCase& c = GetParam();
+    game.model.milestone_index = game.model.milestone_count();
+    game.camera->set_position(game.river_point(0.62, 120.0));
+    game.camera->set_zoom(1.45);
+    h.step();
+    engine::Control* marker = c.marker(game);
+    EXPECT_EQ(marker->get_parent(), &game) << "a child of the world, not of the HUD layer";
+    EXPECT_EQ(marker->get_canvas_layer_node(), nullptr);
+    EXPECT_EQ(marker->get_z_index(), RiverGame::NPC_MARKER_Z);
+    EXPECT_TRUE(marker->is_visible());
+    const Vector2 feet = c.feet(game);
+    EXPECT_EQ(marker->get_position(), feet + c.offset);
+    EXPECT_EQ(marker->get_size(), c.size);
+    EXPECT_TRUE(marker->get_screen_rect().has_point(game.world_to_screen(feet - Vector2{0.0, 40.0})))
+            << "on screen it covers the figure above the feet";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Characters, NpcMarker,
+        ::testing::Values(MarkerCase{"Inlet", [](RiverGame& g) { return g.inlet_npc_button; },
+                                     [](const RiverGame& g) { return g.inlet_engineer_feet_position(); },
+                                     RiverGame::FACILITY_NPC_MARKER_OFFSET, RiverGame::FACILITY_NPC_MARKER_SIZE},
+                          MarkerCase{"HandNet", [](RiverGame& g) { return g.hand_net_npc_button; },
+                                     [](const RiverGame& g) { return g.hand_net_fisher_feet_position(); },
+                                     RiverGame::FACILITY_NPC_MARKER_OFFSET, RiverGame::FACILITY_NPC_MARKER_SIZE},
+                          MarkerCase{"Net", [](RiverGame& g) { return g.net_npc_button; },
+                                     [](const RiverGame& g) { return g.net_craftsman_feet_position(); },
+                                     RiverGame::FACILITY_NPC_MARKER_OFFSET, RiverGame::FACILITY_NPC_MARKER_SIZE},
+                          MarkerCase{"Rod", [](RiverGame& g) { return g.rod_npc_button; },
+                                     [](const RiverGame& g) { return g.rod_keeper_feet_position(); },
+                                     RiverGame::FACILITY_NPC_MARKER_OFFSET, RiverGame::FACILITY_NPC_MARKER_SIZE},
+                          MarkerCase{"Researcher", [](RiverGame& g) { return g.ecology_npc_button; },
+                                     [](const RiverGame& g) { return g.researcher_feet_position(); },
+                                     RiverGame::LEGACY_NPC_MARKER_OFFSET, RiverGame::LEGACY_NPC_MARKER_SIZE},
+                          MarkerCase{"Accountant", [](RiverGame& g) { return g.statistics_npc_button; },
+                                     [](const RiverGame& g) { return g.accountant_feet_position(); },
+                                     RiverGame::LEGACY_NPC_MARKER_OFFSET, RiverGame::LEGACY_NPC_MARKER_SIZE}),
         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(NpcPicking, AScreenPointOfTheFeetRoundTripsAtAnyCameraAndALockedCharacterIsNeverHit) {

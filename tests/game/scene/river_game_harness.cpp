@@ -43,7 +43,7 @@ RiverGameHarness::RiverGameHarness(HarnessOptions options)
     os.os_name = options.os_name;
     os.display_server = options.display_server;
     os.touchscreen = options.touchscreen;
-    os.debug_build = options.debug_build;
+    os.features.debug_build = options.debug_build;
     engine::AppServices services;
     services.clock = &clock_;
     services.os = engine::OsInfo(os);

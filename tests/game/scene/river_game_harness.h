@@ -54,7 +54,7 @@ struct HarnessOptions {
     std::string display_server = "x11";
     std::string os_name = "Linux";
     bool touchscreen = false;
-    // Poses as a debug build, where developer tools may show.
+    // Poses as a developer's debug build (the build flag the scene receives), where the debug tools show.
     bool debug_build = false;
     bool arrival_sequences = true;
     // Given: the scene plays through the app-wide audio service on this device, the service added before the

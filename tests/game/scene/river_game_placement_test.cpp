@@ -463,6 +463,51 @@ TEST(PlacementHint, TheCancelButtonEndsThePlacementUnbought) {
     EXPECT_EQ(game.model.coins, coins);
 }
 
+TEST(PlacementHint, StandsCentredAtTheBottomOfTheViewAfterAResizeOrANewScale) {
+    struct ViewChange {
+        const char* name;
+        Vector2 start;
+        Vector2 end;
+        const char* scale;
+    };
+    const ViewChange changes[] = {
+            {"a larger window", {1280.0, 720.0}, {1920.0, 1080.0}, "standard"},
+            {"a shorter window", {1920.0, 1080.0}, {1280.0, 720.0}, "standard"},
+            {"a larger interface scale", {1280.0, 720.0}, {1280.0, 720.0}, "large"},
+            {"a window and scale at once", {1600.0, 900.0}, {1280.0, 720.0}, "compact"},
+    };
+    for (const ViewChange& c : changes) {
+        HarnessOptions options;
+        options.canvas_size = c.start;
+        FacilityRiver h("valley_stream", options);
+        TestRiverGame& game = h.game();
+        ASSERT_TRUE(game._begin_net_placement()) << c.name;
+        h.step();
+        h.app().set_canvas_size(c.end);
+        game._apply_ui_scale_mode(c.scale);
+        h.step();
+        engine::Control* panel = game.placement_hint_panel;
+        const Vector2 size = panel->get_size();
+        EXPECT_EQ(size, panel->get_combined_minimum_size()) << c.name << ": shrunk to the scaled text";
+        EXPECT_NEAR(panel->get_position().x, (c.end.x - size.x) * 0.5, 0.5) << c.name;
+        EXPECT_NEAR(panel->get_position().y, c.end.y - size.y - RiverGame::PLACEMENT_HINT_BOTTOM_MARGIN, 0.5) << c.name;
+        const engine::Rect2 cancel = game.placement_cancel_button->get_global_rect();
+        EXPECT_LE(cancel.end().y, c.end.y) << c.name << ": the cancel button stays on the screen";
+    }
+}
+
+TEST(PlacementHint, TheGuidePreviewStartsOnTheStoneWhereTheGuideIsDrawn) {
+    FacilityRiver h("stone_gorge");
+    TestRiverGame& game = h.game();
+    game.model.rod_owned = true;
+    // A stored guide beyond the reach the stone is drawn within.
+    game.model.gorge_guide_progress = 0.9;
+    game.model.gorge_guide_lateral = 290.0;
+    ASSERT_TRUE(game._begin_guide_placement());
+    EXPECT_EQ(game.placement_preview_position, game.gorge_works.guide_position(game));
+    EXPECT_NE(game.placement_preview_position, game.river_point(0.9, 290.0));
+}
+
 // ---- Picking --------------------------------------------------------------------------------------------
 
 TEST(Picking, BasketsByTheirWidthNetsAlongAndAcrossHolesByTheirRadius) {
