@@ -9,6 +9,7 @@
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
+#include "game/hud/save_failure_note.h"
 #include "game/scene/river_fish.h"
 #include "game/scene/river_game.h"
 
@@ -43,9 +44,17 @@ void RiverGame::_on_menu_quit_requested() {
         const std::string text = fmt::format("保存失败，请重试后退出：{}", save_store ? save_store->last_error() : "");
         if (message_label) message_label->set_text(text);
         _show_activity_note(text);
+        // The line above lies under the pause menu, where most quits come from.
+        _show_save_failure_note();
         return;
     }
     get_tree()->quit(0);
+}
+
+void RiverGame::_show_save_failure_note() {
+    if (!save_failure_note) save_failure_note = add_child(std::make_unique<SaveFailureNote>());
+    save_failure_note->show_failure(save_store ? save_store->last_error() : std::string_view(),
+                                    save_store && save_store->last_save_ran_out_of_room());
 }
 
 void RiverGame::_handle_mobile_back() {
@@ -215,5 +224,7 @@ bool RiverGame::_flush_pending_save() {
     save_dirty = false;
     autosave_elapsed = 0.0;
     loaded_save_available = true;
+    // Whatever stopped the quit is over: the run is on disk.
+    if (save_failure_note) save_failure_note->dismiss();
     return true;
 }
