@@ -303,6 +303,8 @@ public:
     // False only when a write was attempted and failed; the store's last_error says why.
     bool _flush_pending_save();
     void _apply_environment_vitality_to_fish();
+    // The system is ending the program: one save, the failure on stderr, and the end whatever came of it.
+    void _on_termination_requested();
     // Above whatever is open: why the quit's save failed, and that the run goes on.
     void _show_save_failure_note();
 

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "engine/core/files.h"
 #include "engine/core/strings.h"
 #include "engine/scene/canvas_item.h"
 #include "engine/scene/canvas_layer.h"
@@ -218,6 +220,72 @@ TEST(Quit, FailureNoteStaysItsTimeAndGoesOnceASaveSucceeds) {
     EXPECT_TRUE(game._flush_pending_save());
     EXPECT_FALSE(game.save_failure_note->get_panel()->is_visible_in_tree());
     EXPECT_EQ(saved_coins(h), 12);
+}
+
+struct TerminationCase {
+    const char* name;
+    RiverSaveStore::FileWriter writer;
+    int exit_code;
+    // What stderr says, "" for nothing.
+    std::string report;
+};
+
+class Termination : public ::testing::TestWithParam<TerminationCase> {};
+
+TEST_P(Termination, SavesOnceAndEndsTheProgramWhateverCameOfIt) {
+    RiverGameHarness h;
+    TestRiverGame& game = h.game();
+    // Play stands still, so nothing but the test changes the model or saves.
+    game.gameplay_active = false;
+    int attempts = 0;
+    game.save_store->set_file_writer([&attempts](const std::filesystem::path& path, std::string_view bytes) {
+        ++attempts;
+        return GetParam().writer(path, bytes);
+    });
+    h.change_model([](RiverGameModel& m) { m.coins = 21; });
+
+    ::testing::internal::CaptureStderr();
+    h.send_notice(engine::AppNotice::TerminateRequest);
+    h.step();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(h.tree().is_finished());
+    EXPECT_EQ(h.tree().get_exit_code(), GetParam().exit_code);
+    EXPECT_EQ(attempts, 1);
+    if (GetParam().report.empty()) {
+        EXPECT_EQ(printed, "");
+        EXPECT_EQ(saved_coins(h), 21);
+    } else {
+        EXPECT_TRUE(engine::contains(printed, GetParam().report)) << printed;
+        EXPECT_FALSE(h.save_exists());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, Termination,
+                         ::testing::Values(TerminationCase{"Saved", engine::write_atomic, 0, ""},
+                                           TerminationCase{"DiskFull", write_to_full_disk, 1,
+                                                           "写入存档失败（错误 " + std::to_string(ENOSPC) + "）"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(Termination, ARealSigtermEndsTheLoopAfterTheSave) {
+    HarnessOptions options;
+    options.catch_termination_signals = true;
+    RiverGameHarness h(options);
+    h.change_model([](RiverGameModel& m) { m.coins = 33; });
+
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    // The handler only took note; the save waits for the loop.
+    EXPECT_FALSE(h.save_exists());
+    int frames = 0;
+    while (!h.tree().is_finished() && frames < 10) {
+        h.step();
+        ++frames;
+    }
+
+    EXPECT_TRUE(h.tree().is_finished());
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(h.tree().get_exit_code(), 0);
+    EXPECT_EQ(saved_coins(h), 33);
 }
 
 TEST(Saving, FailedWriteStaysDirtyAndTheNextTriggerRetries) {
