@@ -119,6 +119,16 @@ std::string selected_value(const engine::OptionButton& option, std::string_view 
     return option.get_selected_metadata();
 }
 
+// The menu's parchment, its own breathing room in place of the frame's default margin.
+std::shared_ptr<engine::StyleBoxFlat> menu_paper(double sides, double top, double bottom) {
+    auto style = RiverUIStyle::menu_panel_style();
+    style->set_content_margin(Side::Left, sides);
+    style->set_content_margin(Side::Right, sides);
+    style->set_content_margin(Side::Top, top);
+    style->set_content_margin(Side::Bottom, bottom);
+    return style;
+}
+
 std::shared_ptr<engine::StyleBoxFlat> slider_track(Color fill) {
     auto track = std::make_shared<engine::StyleBoxFlat>();
     track->bg_color = fill;
@@ -327,13 +337,7 @@ engine::Button* RiverGameStartMenu::_add_volume_step_button(engine::Control& row
 
 engine::PanelContainer* RiverGameStartMenu::_add_page_panel(Vector2 size) {
     auto* panel = make_child<engine::PanelContainer>();
-    auto style = RiverUIStyle::menu_panel_style();
-    // The page's own breathing room replaces the frame's default margin.
-    style->set_content_margin(Side::Left, 38);
-    style->set_content_margin(Side::Right, 38);
-    style->set_content_margin(Side::Top, 34);
-    style->set_content_margin(Side::Bottom, 36);
-    panel->add_theme_stylebox_override(ThemeStyle::Panel, std::move(style));
+    panel->add_theme_stylebox_override(ThemeStyle::Panel, menu_paper(38, 34, 36));
     panel->set_anchor(Side::Left, 1.0);
     panel->set_anchor(Side::Right, 1.0);
     panel->set_anchor(Side::Top, 0.5);
@@ -440,12 +444,7 @@ void RiverGameStartMenu::_build_confirm_page() {
 void RiverGameStartMenu::_build_unreadable_save_line() {
     unreadable_save_panel = make_child<engine::PanelContainer>();
     unreadable_save_panel->set_name("UnreadableSave");
-    auto style = RiverUIStyle::menu_panel_style();
-    style->set_content_margin(Side::Left, 12);
-    style->set_content_margin(Side::Right, 12);
-    style->set_content_margin(Side::Top, 8);
-    style->set_content_margin(Side::Bottom, 8);
-    unreadable_save_panel->add_theme_stylebox_override(ThemeStyle::Panel, std::move(style));
+    unreadable_save_panel->add_theme_stylebox_override(ThemeStyle::Panel, menu_paper(12, 8, 8));
     unreadable_save_panel->set_mouse_filter(engine::MouseFilter::Ignore);
     // Along the foot of the window, right of the buttons, where no page of the menu reaches.
     unreadable_save_panel->set_anchor(Side::Left, 0.0);
