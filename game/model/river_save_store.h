@@ -61,7 +61,7 @@ public:
     std::filesystem::path damaged_copy_path(const std::filesystem::path& path) const;
 
     // How the finished text reaches the disk: engine::write_atomic, unless a test hands in a writer that
-    // fails the way a full disk does.
+    // fails the way a full disk does; an empty writer puts engine::write_atomic back.
     using FileWriter = std::function<engine::Result<void>(const std::filesystem::path&, std::string_view)>;
     void set_file_writer(FileWriter writer);
 
