@@ -106,6 +106,7 @@ const AppServices& App::get_services() const { return tree_->get_services(); }
 
 bool App::init(const AppOptions& options) {
     set_input_hints();
+    termination_ = std::make_unique<TerminationSignals>();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "velmora: no display to open a window on (%s); use --headless to run without one\n",
                      SDL_GetError());
@@ -256,6 +257,12 @@ void App::deliver(const PlatformEvent& event) {
     tree_->notify_app(notice);
 }
 
+void App::deliver_termination_request() {
+    if (!termination_ || !termination_->take_request()) return;
+    FrameGate::Hold hold = gate_.hold();
+    tree_->notify_app(AppNotice::TerminateRequest);
+}
+
 void App::wait_for_next_frame(std::uint64_t frame_start) {
     const double frequency = double(SDL_GetPerformanceFrequency());
     for (;;) {
@@ -276,6 +283,8 @@ int App::run() {
     while (!tree_->is_finished()) {
         const Uint64 frame_start = SDL_GetPerformanceCounter();
         if (!pump_events()) break;
+        // The save it asks for runs here, on this thread, never inside the signal handler.
+        deliver_termination_request();
         bool rendered = false;
         {
             FrameGate::Hold hold = gate_.hold();

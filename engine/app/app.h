@@ -4,6 +4,7 @@
 // titled "Velmora", the accelerated renderer, the services the game reaches through the tree, and the frame
 // loop. The loop feeds platform events to the scene tree, steps it with the monotonic clock (one frame
 // capped at 0.5 s) and presents a new picture only when it changed, sleeping until the next frame is due.
+// The system's termination signals reach the tree as a termination notice between two frames.
 
 #include <cstdint>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "engine/app/frame_pacer.h"
 #include "engine/app/lifecycle_watch.h"
 #include "engine/app/logical_canvas.h"
+#include "engine/app/termination_signals.h"
 #include "engine/app/window_mode.h"
 #include "engine/input/sdl_input_translator.h"
 #include "engine/render/render_item.h"
@@ -81,6 +83,8 @@ private:
     void update_refresh_rate();
     // Every pending event; false once the tree is finished.
     bool pump_events();
+    // A termination signal that came in since the last frame, as the tree's notice.
+    void deliver_termination_request();
     bool handle_event(const SDL_Event& event);
     void deliver(const PlatformEvent& event);
     // Sleeps on the event queue until the frame that began at `frame_start` (performance counter) is over,
@@ -90,6 +94,8 @@ private:
     // The services go after the tree (declared first), since nodes reach them while they leave.
     std::unique_ptr<AudioServer> audio_;
     std::unique_ptr<Clipboard> clipboard_;
+    // From init on; before SDL starts, so SDL leaves these signals to us.
+    std::unique_ptr<TerminationSignals> termination_;
     SystemClock clock_;
     DeferredWindowMode window_requests_{*this};
     std::unique_ptr<SceneTree> tree_;

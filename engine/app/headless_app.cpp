@@ -22,6 +22,7 @@ HeadlessApp::HeadlessApp(HeadlessAppOptions options) : canvas_size_(options.canv
     services.clock = options.clock ? options.clock : &system_clock_;
     services.os = options.os ? std::move(*options.os) : OsInfo::detect(DisplayMode::Headless);
     services.user_dir = std::move(options.user_dir);
+    if (options.catch_termination_signals) termination_ = std::make_unique<TerminationSignals>();
     tree_ = std::make_unique<SceneTree>();
     tree_->set_services(std::move(services));
     tree_->set_pixel_scale(1.0);
@@ -38,7 +39,10 @@ void HeadlessApp::set_canvas_size(Vector2 size) {
     if (Viewport* root = tree_->get_root()) root->set_size(size);
 }
 
-void HeadlessApp::step(double delta) { tree_->step(delta); }
+void HeadlessApp::step(double delta) {
+    if (termination_ && termination_->take_request()) tree_->notify_app(AppNotice::TerminateRequest);
+    tree_->step(delta);
+}
 
 void HeadlessApp::push_input(const InputEvent& event) { tree_->push_input(event); }
 

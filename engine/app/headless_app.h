@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/app/headless_services.h"
+#include "engine/app/termination_signals.h"
 #include "engine/core/clock.h"
 #include "engine/core/os_info.h"
 #include "engine/core/vector2.h"
@@ -33,6 +34,9 @@ struct HeadlessAppOptions {
     std::optional<OsInfo> os;
     // Empty: persistence off, as in every headless run; tests hand in a temporary folder to save into.
     std::filesystem::path user_dir;
+    // Catches the system's termination signals for the app's life, delivered as the tree's termination
+    // notice at the next step; off, they keep whatever handling the process had.
+    bool catch_termination_signals = false;
 };
 
 class HeadlessApp {
@@ -52,6 +56,7 @@ public:
     MemoryClipboard& get_clipboard() { return clipboard_; }
     AudioServer& get_audio_server() { return *audio_; }
 
+    // A termination signal caught since the last step is delivered first, as the windowed loop does.
     void step(double delta);
     void push_input(const InputEvent& event);
     void send_notice(AppNotice notice);
@@ -67,6 +72,7 @@ private:
     MemoryClipboard clipboard_;
     SystemClock system_clock_;
     std::unique_ptr<AudioServer> audio_;
+    std::unique_ptr<TerminationSignals> termination_;
     std::unique_ptr<SceneTree> tree_;
     Vector2 canvas_size_;
 };

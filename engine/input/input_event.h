@@ -142,7 +142,9 @@ struct InputEventScreenDrag {
 using InputEvent = std::variant<InputEventMouseButton, InputEventMouseMotion, InputEventKey, InputEventScreenTouch,
                                 InputEventScreenDrag>;
 
-enum class AppNotice { CloseRequest, GoBackRequest, Paused, Resumed, ViewportResized };
+// TerminateRequest is the system ending the program (not the window's close button): the program ends
+// after it whatever its nodes answer.
+enum class AppNotice { CloseRequest, GoBackRequest, Paused, Resumed, ViewportResized, TerminateRequest };
 
 // Helpers for the many handlers that only care about one kind of event.
 inline bool is_mouse_event(const InputEvent& event) {

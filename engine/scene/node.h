@@ -29,6 +29,8 @@ enum class Notification {
     AppResumed,
     CloseRequest,
     GoBackRequest,
+    // The system is ending the program; the tree quits right after this notification.
+    TerminateRequest,
     // Sent to every node of a subtree about to be deleted, children first.
     Predelete,
     // Sent to a canvas item whose visibility in the tree changed, and to its visible descendants.

@@ -80,6 +80,11 @@ void SceneTree::notify_app(AppNotice notice) {
     case AppNotice::Resumed:
         root_->propagate_notification(Notification::AppResumed);
         break;
+    case AppNotice::TerminateRequest:
+        root_->propagate_notification(Notification::TerminateRequest);
+        // The system ends the program either way; a node that already quit has chosen the exit code.
+        if (!quit_requested_) quit(0);
+        break;
     case AppNotice::ViewportResized:
         // The app knows the new size and sets it on the root, which tells size_changed listeners.
         break;

@@ -60,7 +60,7 @@ public:
     // Tracked by the polling input and dispatched at once through the three stages, wherever it is called.
     void push_input(const InputEvent& event);
     // Application notices become node notifications; a close (with automatic quit) or a go-back (with quit
-    // on go-back) also quits.
+    // on go-back) also quits, and a termination always does.
     void notify_app(AppNotice notice);
 
     // Runs at the next deferred flush, after the calls queued before it.

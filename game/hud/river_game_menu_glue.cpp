@@ -33,6 +33,8 @@ void RiverGame::_create_start_menu() {
             persistence_enabled && save_store ? save_store->read_summary(save_path) : SaveSummaryRecord{};
     // Only a save the menu could continue counts as available.
     if (persistence_enabled) loaded_save_available = loaded_save_available && summary.valid;
+    if (save_store)
+        start_menu->set_damaged_copy_name(RiverGameStartMenu::damaged_copy_name(*save_store, summary, save_path));
     start_menu->configure(loaded_save_available, summary, ui_settings, false);
 
     // A scene the shell handed over starts playing; one started alone, with files in use, waits behind its
@@ -49,6 +51,8 @@ void RiverGame::_refresh_start_menu_snapshot(bool game_running) {
             persistence_enabled && save_store ? save_store->read_summary(save_path) : SaveSummaryRecord{};
     // Without files there is no summary to go by, and the scene's own belief stands.
     if (persistence_enabled) loaded_save_available = summary.valid;
+    if (save_store)
+        start_menu->set_damaged_copy_name(RiverGameStartMenu::damaged_copy_name(*save_store, summary, save_path));
     start_menu->configure(loaded_save_available, summary, ui_settings, game_running);
 }
 

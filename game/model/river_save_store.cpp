@@ -1,6 +1,7 @@
 #include "game/model/river_save_store.h"
 
 #include "engine/core/clock.h"
+#include "engine/core/file_rename.h"
 #include "engine/core/files.h"
 #include "engine/core/math.h"
 #include "engine/core/user_data.h"
@@ -11,8 +12,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -105,6 +109,29 @@ bool is_too_large(const std::filesystem::path& path) {
     return !ec && size > MAX_SAVE_FILE_BYTES;
 }
 
+// A kept copy's name carries a counter from the second one of the same second on; past this many the
+// folder is full of them and the save stops rather than guess.
+constexpr int MAX_KEPT_COPIES_PER_NAME = 100;
+
+// "savegame.damaged-20261231-142233.json", and "savegame.damaged-20261231-142233-2.json" for the second.
+std::filesystem::path damaged_copy_name(const std::filesystem::path& path, std::int64_t unix_seconds, int count) {
+    const engine::UtcDateTime moment = engine::utc_from_unix_seconds(unix_seconds);
+    std::string name = path.stem().string();
+    name += fmt::format(".damaged-{:04d}{:02d}{:02d}-{:02d}{:02d}{:02d}", moment.year, moment.month, moment.day,
+                        moment.hour, moment.minute, moment.second);
+    if (count > 1) name += fmt::format("-{}", count);
+    name += path.extension().string();
+    return path.parent_path() / name;
+}
+
+// A dangling link counts as a taken name too: the rename would not replace it either.
+bool name_taken(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+}
+
+bool is_out_of_room(int os_error) { return os_error == ENOSPC || os_error == EDQUOT; }
+
 std::string saved_at_text(std::int64_t saved_at_unix) {
     if (saved_at_unix <= 0 || saved_at_unix > LAST_SHOWN_MOMENT) return "未知时间";
     const engine::UtcDateTime moment = engine::utc_from_unix_seconds(saved_at_unix);
@@ -120,16 +147,30 @@ json save_file_record_to_json(const SaveFileRecord& record) {
             {"model", model_save_record_to_json(record.model)}};
 }
 
-RiverSaveStore::RiverSaveStore() : DEFAULT_PATH(environment_save_path()) {}
+RiverSaveStore::RiverSaveStore() : DEFAULT_PATH(environment_save_path()), writer_(engine::write_atomic) {}
 
 RiverSaveStore::RiverSaveStore(const std::filesystem::path& user_dir, const engine::Clock* clock)
-    : DEFAULT_PATH(save_path_in(user_dir)), clock_(clock) {}
+    : DEFAULT_PATH(save_path_in(user_dir)), clock_(clock), writer_(engine::write_atomic) {}
+
+void RiverSaveStore::set_file_writer(FileWriter writer) {
+    writer_ = writer ? std::move(writer) : FileWriter(engine::write_atomic);
+}
+
+std::int64_t RiverSaveStore::_now_unix_seconds() const {
+    return clock_ != nullptr ? clock_->unix_seconds() : engine::SystemClock{}.unix_seconds();
+}
+
+void RiverSaveStore::_fail_save(std::string text, int os_error) {
+    last_error_ = std::move(text);
+    last_save_out_of_room_ = is_out_of_room(os_error);
+}
 
 bool RiverSaveStore::save_model(RiverGameModel& model, const std::filesystem::path& path) {
     last_error_.clear();
+    last_save_out_of_room_ = false;
     SaveFileRecord record;
     record.version = SAVE_VERSION;
-    record.saved_at_unix = clock_ != nullptr ? clock_->unix_seconds() : engine::SystemClock{}.unix_seconds();
+    record.saved_at_unix = _now_unix_seconds();
     record.model = model.to_dict();
     // Tab indents and sorted keys keep the file readable and stable between saves. A text that is not
     // valid UTF-8 is written with replacement characters rather than failing the whole save.
@@ -140,18 +181,87 @@ bool RiverSaveStore::save_model(RiverGameModel& model, const std::filesystem::pa
     if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
         std::filesystem::create_directories(folder, ec);
         if (ec) {
-            last_error_ = fmt::format("无法创建存档文件（错误 {}）", ec.value());
+            _fail_save(fmt::format("无法创建存档文件（错误 {}）", ec.value()), ec.value());
             return false;
         }
     }
-    const engine::Result<void> written = engine::write_atomic(path, text);
+    if (!_keep_damaged_file_aside(path)) return false;
+    const engine::Result<void> written = writer_(path, text);
     if (!written) {
         const int number = error_number(written.error());
-        last_error_ = failed_before_writing(written.error()) ? fmt::format("无法创建存档文件（错误 {}）", number)
-                                                             : fmt::format("写入存档失败（错误 {}）", number);
+        _fail_save(failed_before_writing(written.error()) ? fmt::format("无法创建存档文件（错误 {}）", number)
+                                                          : fmt::format("写入存档失败（错误 {}）", number),
+                   written.error().os_error);
         return false;
     }
+    _remember_written(path);
     return true;
+}
+
+bool RiverSaveStore::_keep_damaged_file_aside(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
+    // Nothing there to lose; or a folder, which no write replaces; or a place that cannot even be looked
+    // at, which the write itself reports.
+    if (ec || status.type() == std::filesystem::file_type::not_found || std::filesystem::is_directory(status)) {
+        return true;
+    }
+    // Our own last write, untouched since: no need to read it again before every autosave.
+    if (_unchanged_since_written(path)) return true;
+    if (read_summary(path).valid) return true;
+
+    const std::int64_t moment = _file_moment(path);
+    for (int count = 1; count <= MAX_KEPT_COPIES_PER_NAME; ++count) {
+        const engine::Result<engine::RenameOutcome> moved =
+                engine::rename_without_replacing(path, damaged_copy_name(path, moment, count));
+        if (!moved) {
+            _fail_save(fmt::format("无法保留损坏的存档（错误 {}）", error_number(moved.error())),
+                       moved.error().os_error);
+            return false;
+        }
+        if (moved.value() == engine::RenameOutcome::Moved) return true;
+    }
+    _fail_save(fmt::format("无法保留损坏的存档（错误 {}）", EEXIST), EEXIST);
+    return false;
+}
+
+std::int64_t RiverSaveStore::_file_moment(const std::filesystem::path& path) const {
+    std::error_code ec;
+    const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, ec);
+    if (ec) return _now_unix_seconds();
+    const std::int64_t seconds = std::chrono::floor<std::chrono::seconds>(std::chrono::file_clock::to_sys(written))
+                                         .time_since_epoch()
+                                         .count();
+    // A name wants a date it can spell with four-digit years.
+    return seconds >= 0 && seconds <= LAST_SHOWN_MOMENT ? seconds : _now_unix_seconds();
+}
+
+std::filesystem::path RiverSaveStore::damaged_copy_path(const std::filesystem::path& path) const {
+    const std::int64_t moment = _file_moment(path);
+    for (int count = 1; count <= MAX_KEPT_COPIES_PER_NAME; ++count) {
+        std::filesystem::path candidate = damaged_copy_name(path, moment, count);
+        if (!name_taken(candidate)) return candidate;
+    }
+    return {};
+}
+
+bool RiverSaveStore::_unchanged_since_written(const std::filesystem::path& path) const {
+    if (!last_written_ || last_written_->path != path) return false;
+    std::error_code size_ec, time_ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, size_ec);
+    const std::filesystem::file_time_type time = std::filesystem::last_write_time(path, time_ec);
+    return !size_ec && !time_ec && size == last_written_->size && time == last_written_->time;
+}
+
+void RiverSaveStore::_remember_written(const std::filesystem::path& path) {
+    std::error_code size_ec, time_ec;
+    WrittenFile file{path, std::filesystem::file_size(path, size_ec), std::filesystem::last_write_time(path, time_ec)};
+    // A file that cannot be looked at is looked at properly before the next write.
+    if (size_ec || time_ec) {
+        last_written_.reset();
+    } else {
+        last_written_ = std::move(file);
+    }
 }
 
 bool RiverSaveStore::load_model(RiverGameModel& model, const std::filesystem::path& path) {

@@ -93,6 +93,7 @@ class RiverCatchFeed;
 class AdConsentDialog;
 class RiverFish;
 class RiverGameStartMenu;
+class SaveFailureNote;
 struct DebrisTypeRecord;
 struct RiverFishType;
 class RiverUISettingsStore;
@@ -302,8 +303,14 @@ public:
     // False only when a write was attempted and failed; the store's last_error says why.
     bool _flush_pending_save();
     void _apply_environment_vitality_to_fish();
+    // The system is ending the program: one save, the failure on stderr, and the end whatever came of it.
+    void _on_termination_requested();
+    // Above whatever is open: why the quit's save failed, and that the run goes on.
+    void _show_save_failure_note();
 
     double _applied_fish_vitality = -1.0;
+    // Made the first time a save on the way out fails.
+    SaveFailureNote* save_failure_note = nullptr;
 
     // ==== Spawning: fish, hatcheries, debris, boss ========================================================
     // A new inlet fish starts just above the river's upper edge, somewhere across the water short of the banks.

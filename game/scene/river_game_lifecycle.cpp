@@ -1,14 +1,17 @@
-// The scene's answers to the world outside it: the window's close, the app going to the background and
-// back, the back button, the pause menu's new game and quit; and how the save file keeps up with the model
-// (a dirty flag, the 60 s tick and the immediate writes at the moments the program may be left).
+// The scene's answers to the world outside it: the window's close, the system ending the program, the app
+// going to the background and back, the back button, the pause menu's new game and quit; and how the save
+// file keeps up with the model (a dirty flag, the 60 s tick and the immediate writes at the moments the
+// program may be left).
 
 #include <algorithm>
+#include <cstdio>
 
 #include <fmt/format.h>
 
 #include "engine/scene/scene_tree.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
+#include "game/hud/save_failure_note.h"
 #include "game/scene/river_fish.h"
 #include "game/scene/river_game.h"
 
@@ -17,6 +20,9 @@ void RiverGame::notification(engine::Notification what) {
     case engine::Notification::CloseRequest:
         // The same as the menu's quit: a failed save keeps the window open and the game running.
         _on_menu_quit_requested();
+        break;
+    case engine::Notification::TerminateRequest:
+        _on_termination_requested();
         break;
     case engine::Notification::AppPaused:
         application_suspended = true;
@@ -43,9 +49,29 @@ void RiverGame::_on_menu_quit_requested() {
         const std::string text = fmt::format("保存失败，请重试后退出：{}", save_store ? save_store->last_error() : "");
         if (message_label) message_label->set_text(text);
         _show_activity_note(text);
+        // The line above lies under the pause menu, where most quits come from.
+        _show_save_failure_note();
         return;
     }
     get_tree()->quit(0);
+}
+
+void RiverGame::_show_save_failure_note() {
+    if (!save_failure_note) save_failure_note = add_child(std::make_unique<SaveFailureNote>());
+    save_failure_note->show_failure(save_store ? save_store->last_error() : std::string_view(),
+                                    save_store && save_store->last_save_ran_out_of_room());
+}
+
+void RiverGame::_on_termination_requested() {
+    // Unlike a close, this cannot be refused: the system ends the program soon anyway. Whoever ended it
+    // reads on stderr what the run lost.
+    if (_flush_pending_save()) {
+        get_tree()->quit(0);
+        return;
+    }
+    std::fprintf(stderr, "velmora: ended by the system before the game could be saved: %s\n",
+                 save_store ? save_store->last_error().c_str() : "");
+    get_tree()->quit(1);
 }
 
 void RiverGame::_handle_mobile_back() {
@@ -215,5 +241,7 @@ bool RiverGame::_flush_pending_save() {
     save_dirty = false;
     autosave_elapsed = 0.0;
     loaded_save_available = true;
+    // Whatever stopped the quit is over: the run is on disk.
+    if (save_failure_note) save_failure_note->dismiss();
     return true;
 }

@@ -191,6 +191,11 @@ void GameShell::_show_title_screen() {
     title_menu->logout_button->set_visible(access_gate && access_gate->is_required());
 
     const SaveSummaryRecord summary = persistence_enabled ? save_store->read_summary() : SaveSummaryRecord{};
+    // A save that does not load is kept aside by the new game's first write; the title says where.
+    if (persistence_enabled) {
+        title_menu->set_damaged_copy_name(
+                RiverGameStartMenu::damaged_copy_name(*save_store, summary, save_store->DEFAULT_PATH));
+    }
     // Without a valid save there is nothing to continue; a new game and the fish guide still work.
     title_menu->configure(summary.valid, summary, ui_settings, false);
     // A menu made under a blocking notice starts frozen like everything else beneath it.

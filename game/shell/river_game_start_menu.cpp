@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "engine/audio/audio_server.h"
 #include "engine/render/canvas.h"
 #include "engine/scene/scene_tree.h"
@@ -21,6 +23,7 @@
 #include "engine/ui/texture_rect.h"
 #include "game/hud/river_ui_style.h"
 #include "game/model/river_game_model.h"
+#include "game/model/river_save_store.h"
 #include "game/shell/touch_volume_slider.h"
 
 namespace {
@@ -33,6 +36,9 @@ using engine::Vector2;
 
 constexpr int DEFAULT_VOLUME = 80;
 constexpr double PAGE_RIGHT_MARGIN = 34.0;
+// Just right of the main page's buttons (which end at x = 481), to near the window's right edge.
+constexpr double UNREADABLE_SAVE_LEFT = 492.0;
+constexpr double UNREADABLE_SAVE_RIGHT_MARGIN = 12.0;
 
 // The plank's blank part, without the transparent border of the art.
 constexpr engine::Rect2 BUTTON_ART_REGION{{8, 178}, {1910, 454}};
@@ -111,6 +117,16 @@ void select_value(engine::OptionButton& option, std::string_view value) {
 std::string selected_value(const engine::OptionButton& option, std::string_view fallback) {
     if (option.get_selected() < 0) return std::string(fallback);
     return option.get_selected_metadata();
+}
+
+// The menu's parchment, its own breathing room in place of the frame's default margin.
+std::shared_ptr<engine::StyleBoxFlat> menu_paper(double sides, double top, double bottom) {
+    auto style = RiverUIStyle::menu_panel_style();
+    style->set_content_margin(Side::Left, sides);
+    style->set_content_margin(Side::Right, sides);
+    style->set_content_margin(Side::Top, top);
+    style->set_content_margin(Side::Bottom, bottom);
+    return style;
 }
 
 std::shared_ptr<engine::StyleBoxFlat> slider_track(Color fill) {
@@ -207,6 +223,7 @@ void RiverGameStartMenu::ready() {
     _build_main_page();
     _build_settings_page();
     _build_confirm_page();
+    _build_unreadable_save_line();
     built_ = true;
     // Nothing is configured yet, so this sets the bus to the default until the owner's configure.
     show_main_page();
@@ -320,13 +337,7 @@ engine::Button* RiverGameStartMenu::_add_volume_step_button(engine::Control& row
 
 engine::PanelContainer* RiverGameStartMenu::_add_page_panel(Vector2 size) {
     auto* panel = make_child<engine::PanelContainer>();
-    auto style = RiverUIStyle::menu_panel_style();
-    // The page's own breathing room replaces the frame's default margin.
-    style->set_content_margin(Side::Left, 38);
-    style->set_content_margin(Side::Right, 38);
-    style->set_content_margin(Side::Top, 34);
-    style->set_content_margin(Side::Bottom, 36);
-    panel->add_theme_stylebox_override(ThemeStyle::Panel, std::move(style));
+    panel->add_theme_stylebox_override(ThemeStyle::Panel, menu_paper(38, 34, 36));
     panel->set_anchor(Side::Left, 1.0);
     panel->set_anchor(Side::Right, 1.0);
     panel->set_anchor(Side::Top, 0.5);
@@ -430,6 +441,34 @@ void RiverGameStartMenu::_build_confirm_page() {
     cancel_new_game_button->pressed.connect(lifetime(), [this] { show_main_page(); });
 }
 
+void RiverGameStartMenu::_build_unreadable_save_line() {
+    unreadable_save_panel = make_child<engine::PanelContainer>();
+    unreadable_save_panel->set_name("UnreadableSave");
+    unreadable_save_panel->add_theme_stylebox_override(ThemeStyle::Panel, menu_paper(12, 8, 8));
+    unreadable_save_panel->set_mouse_filter(engine::MouseFilter::Ignore);
+    // Along the foot of the window, right of the buttons, where no page of the menu reaches.
+    unreadable_save_panel->set_anchor(Side::Left, 0.0);
+    unreadable_save_panel->set_anchor(Side::Right, 1.0);
+    unreadable_save_panel->set_anchor(Side::Top, 1.0);
+    unreadable_save_panel->set_anchor(Side::Bottom, 1.0);
+    unreadable_save_panel->set_offset(Side::Left, UNREADABLE_SAVE_LEFT);
+    unreadable_save_panel->set_offset(Side::Right, -UNREADABLE_SAVE_RIGHT_MARGIN);
+    unreadable_save_panel->set_offset(Side::Top, -64);
+    unreadable_save_panel->set_offset(Side::Bottom, -18);
+    // Small enough that the longest reason and a counted copy name still fit on one line at 1280 wide.
+    unreadable_save_label = add_label(*unreadable_save_panel, "", 16);
+    unreadable_save_label->set_name("Text");
+    unreadable_save_label->set_vertical_alignment(engine::VerticalAlignment::Center);
+    unreadable_save_label->set_mouse_filter(engine::MouseFilter::Ignore);
+    unreadable_save_panel->set_visible(false);
+}
+
+std::string RiverGameStartMenu::damaged_copy_name(const RiverSaveStore& store, const SaveSummaryRecord& summary,
+                                                  const std::filesystem::path& save_path) {
+    if (!summary.exists || summary.valid) return {};
+    return store.damaged_copy_path(save_path).filename().string();
+}
+
 // ---- Pages -----------------------------------------------------------------------------------------------
 
 void RiverGameStartMenu::configure(bool has_save, const SaveSummaryRecord& save_summary, const SettingsRecord& settings,
@@ -441,12 +480,14 @@ void RiverGameStartMenu::configure(bool has_save, const SaveSummaryRecord& save_
     if (!built_) return;
     _refresh_main_page();
     _refresh_settings_page();
+    _refresh_unreadable_save_line();
 }
 
 void RiverGameStartMenu::show_menu(bool game_running) {
     _game_running = game_running;
     set_visible(true);
     show_main_page();
+    _refresh_unreadable_save_line();
 }
 
 void RiverGameStartMenu::hide_menu() { set_visible(false); }
@@ -479,6 +520,18 @@ void RiverGameStartMenu::_refresh_main_page() {
         entry.caption->set_text(entry.button->get_text());
         _animate_picture(entry, false, true);
     }
+}
+
+void RiverGameStartMenu::_refresh_unreadable_save_line() {
+    // Only the title speaks of it: over a running game the save is the game's own.
+    const bool shown = !_game_running && _save_summary.exists && !_save_summary.valid;
+    unreadable_save_panel->set_visible(shown);
+    if (!shown) return;
+    const std::string_view why =
+            _save_summary.error.empty() ? std::string_view("无法读取存档文件") : _save_summary.error;
+    unreadable_save_label->set_text(_damaged_copy_name.empty() ? fmt::format("存档无法读取（{}）", why)
+                                                               : fmt::format("存档无法读取（{}），新游戏前将保留为 {}",
+                                                                             why, _damaged_copy_name));
 }
 
 void RiverGameStartMenu::_refresh_settings_page() {

@@ -6,7 +6,9 @@
 // signals, and its only effect of its own is the live preview of the master volume on the settings page.
 
 #include <array>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +28,7 @@ class TextureRect;
 class Tween;
 } // namespace engine
 
+class RiverSaveStore;
 class TouchVolumeSlider;
 
 class RiverGameStartMenu : public engine::Control {
@@ -86,6 +89,13 @@ public:
     void show_menu(bool game_running = false);
     // Keeps the page: the next show_menu starts from the main page anyway.
     void hide_menu();
+    // Where a save that does not load will be kept (a file name beside the save), for the title's line about
+    // it; empty says nothing of a copy. Takes effect at the next configure.
+    void set_damaged_copy_name(std::string name) { _damaged_copy_name = std::move(name); }
+    // The name that line gives: the file the store would keep the save at `save_path` under; empty unless
+    // the summary found a file there that does not load.
+    static std::string damaged_copy_name(const RiverSaveStore& store, const SaveSummaryRecord& summary,
+                                         const std::filesystem::path& save_path);
     // Puts the live volume back to the stored one.
     void show_main_page();
     void show_settings_page();
@@ -126,6 +136,9 @@ public:
     engine::TextureRect* backdrop = nullptr;
     FallingFishRain* fish_rain = nullptr;
     engine::TextureRect* title_art = nullptr;
+    // The title's one line about a save that could not be read; hidden otherwise and in the pause-menu form.
+    engine::PanelContainer* unreadable_save_panel = nullptr;
+    engine::Label* unreadable_save_label = nullptr;
 
 protected:
     void ready() override;
@@ -144,6 +157,7 @@ private:
     void _build_main_page();
     void _build_settings_page();
     void _build_confirm_page();
+    void _build_unreadable_save_line();
     engine::Button* _add_picture_button(engine::Control& column, std::string_view text, bool quit);
     engine::Button* _add_volume_step_button(engine::Control& row, std::string_view text, std::string_view tooltip,
                                             double by);
@@ -152,6 +166,7 @@ private:
     void _show_page(Page page);
     void _refresh_main_page();
     void _refresh_settings_page();
+    void _refresh_unreadable_save_line();
     void _animate_picture(PictureButton& entry, bool down, bool at_once);
     void _apply_volume(double value);
     void _step_volume(double by);
@@ -161,6 +176,7 @@ private:
     SaveSummaryRecord _save_summary;
     SettingsRecord _settings;
     bool _game_running = false;
+    std::string _damaged_copy_name;
 
     bool built_ = false;
     Page page_ = Page::Main;

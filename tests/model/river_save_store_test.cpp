@@ -4,6 +4,7 @@
 #include "engine/core/files.h"
 #include "game/model/river_game_model.h"
 #include "tests/model/change_counter.h"
+#include "tests/support/full_disk.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -12,10 +13,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -55,6 +58,14 @@ protected:
     engine::ManualClock clock{0, SAVE_MOMENT};
     RiverSaveStore store{folder, &clock};
 };
+
+// The file's own time, as the system would have set it when it was last written.
+void set_written_at(const fs::path& path, std::int64_t unix_seconds) {
+    const std::chrono::sys_seconds moment{std::chrono::seconds{unix_seconds}};
+    fs::last_write_time(path, std::chrono::file_clock::from_sys(moment));
+}
+
+std::string text_of(const fs::path& path) { return engine::read_all(path).value_or("<unreadable>"); }
 
 // Lowers the largest file this process may write, so a save fails halfway as on a full disk; root is not
 // exempt from it. The signal the kernel sends instead of the write is ignored while it holds.
@@ -456,3 +467,167 @@ TEST_F(SaveStore, DamagedFacilityListsAndAnUnknownSightingReadAsTheDesignSays) {
     ASSERT_TRUE(store.load_model(again));
     EXPECT_EQ(again.to_dict(), loaded.to_dict());
 }
+
+// ---- A save that does not load is kept aside ------------------------------------------------------------
+
+namespace {
+
+// The name a save last written at SAVE_MOMENT is kept under, and the one after it.
+constexpr const char* KEPT_NAME = "savegame.damaged-20231114-221320.json";
+constexpr const char* SECOND_KEPT_NAME = "savegame.damaged-20231114-221320-2.json";
+
+// The ways a good save stops loading, each made from the text of a real one.
+struct Damage {
+    const char* name;
+    std::function<std::string(const std::string& good)> apply;
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) { *out << damage.name; }
+
+const Damage DAMAGES[] = {
+        {"one_invalid_byte",
+         [](const std::string& good) {
+             std::string bytes = good;
+             bytes[bytes.find("\"coins\"")] = '\xff';
+             return bytes;
+         }},
+        {"cut_tail", [](const std::string& good) { return good.substr(0, good.size() * 2 / 3); }},
+        {"empty", [](const std::string&) { return std::string(); }},
+        {"binary",
+         [](const std::string&) {
+             return "\x7f"
+                    "ELF\x02\x01\x00\x00\xff\xfe\x00\x00\x01"s;
+         }},
+};
+
+class DamagedSave : public SaveStore, public testing::WithParamInterface<Damage> {
+protected:
+    // Puts the damaged form of a real save in the save's place, last written at SAVE_MOMENT.
+    std::string damage_the_save() {
+        RiverGameModel played;
+        played.coins = 456;
+        RiverSaveStore earlier_run(folder, &clock);
+        EXPECT_TRUE(earlier_run.save_model(played));
+        const std::string bytes = GetParam().apply(file_text());
+        write_file(bytes);
+        set_written_at(store.DEFAULT_PATH, SAVE_MOMENT);
+        EXPECT_FALSE(store.read_summary().valid);
+        return bytes;
+    }
+};
+
+} // namespace
+
+TEST_P(DamagedSave, IsKeptUnderTheNameTheStoreGaveBeforeTheFirstWriteOverIt) {
+    const std::string damaged = damage_the_save();
+    EXPECT_EQ(store.damaged_copy_path(), folder / KEPT_NAME);
+    RiverGameModel fresh;
+    fresh.coins = 7;
+
+    ASSERT_TRUE(store.save_model(fresh)) << store.last_error();
+
+    EXPECT_THAT(folder_entries(), testing::ElementsAre(KEPT_NAME, "savegame.json"));
+    EXPECT_EQ(text_of(folder / KEPT_NAME), damaged);
+    RiverGameModel loaded;
+    ASSERT_TRUE(store.load_model(loaded)) << store.last_error();
+    EXPECT_EQ(loaded.coins, 7);
+}
+
+TEST_P(DamagedSave, DamagedAgainIsKeptAgainBesideTheFirstCopy) {
+    const std::string first = damage_the_save();
+    RiverGameModel fresh;
+    ASSERT_TRUE(store.save_model(fresh)) << store.last_error();
+    // The same store, after its own write: the file it wrote is looked at again once it has changed.
+    const std::string second = damage_the_save();
+    EXPECT_EQ(store.damaged_copy_path(), folder / SECOND_KEPT_NAME);
+
+    ASSERT_TRUE(store.save_model(fresh)) << store.last_error();
+
+    EXPECT_THAT(folder_entries(), testing::ElementsAre(SECOND_KEPT_NAME, KEPT_NAME, "savegame.json"));
+    EXPECT_EQ(text_of(folder / KEPT_NAME), first);
+    EXPECT_EQ(text_of(folder / SECOND_KEPT_NAME), second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedSave, testing::ValuesIn(DAMAGES),
+                         [](const testing::TestParamInfo<Damage>& row) { return std::string(row.param.name); });
+
+TEST_F(SaveStore, ASaveThatLoadsIsNeverCopied) {
+    RiverGameModel earlier;
+    earlier.coins = 3;
+    RiverSaveStore earlier_run(folder, &clock);
+    ASSERT_TRUE(earlier_run.save_model(earlier));
+    // Hand-edited but whole: it loads, so it is the player's save to overwrite.
+    write_file(R"({"version": 1, "model": {"coins": 12}})");
+
+    RiverGameModel model;
+    model.coins = 5;
+    ASSERT_TRUE(store.save_model(model)) << store.last_error();
+    ASSERT_TRUE(store.save_model(model)) << store.last_error();
+
+    EXPECT_THAT(folder_entries(), testing::ElementsAre("savegame.json"));
+}
+
+TEST_F(SaveStore, ADamagedSaveThatCannotBeKeptIsNotWrittenOver) {
+    write_file("{\"version\": 1, \"model\": {\"coi");
+    set_written_at(store.DEFAULT_PATH, SAVE_MOMENT);
+    // Every name the store would keep it under is taken already.
+    std::ofstream(folder / KEPT_NAME) << "taken";
+    for (int count = 2; count <= 100; ++count) {
+        std::ofstream(folder / ("savegame.damaged-20231114-221320-" + std::to_string(count) + ".json")) << "taken";
+    }
+    EXPECT_TRUE(store.damaged_copy_path().empty());
+    RiverGameModel model;
+
+    EXPECT_FALSE(store.save_model(model));
+
+    EXPECT_EQ(store.last_error(), "无法保留损坏的存档（错误 " + std::to_string(EEXIST) + "）");
+    EXPECT_EQ(file_text(), "{\"version\": 1, \"model\": {\"coi");
+    EXPECT_EQ(text_of(folder / KEPT_NAME), "taken");
+    EXPECT_EQ(folder_entries().size(), 101u);
+}
+
+// ---- Why a save failed -------------------------------------------------------------------------------------
+
+struct FailedWrite {
+    const char* name;
+    std::function<bool(RiverSaveStore&, RiverGameModel&)> save;
+    std::string error;
+    bool out_of_room;
+};
+
+void PrintTo(const FailedWrite& write, std::ostream* out) { *out << write.name; }
+
+class FailedSave : public SaveStore, public testing::WithParamInterface<FailedWrite> {};
+
+TEST_P(FailedSave, TellsAFullDiskFromOtherFailures) {
+    RiverGameModel model;
+    ASSERT_TRUE(store.save_model(model));
+    EXPECT_FALSE(store.last_save_ran_out_of_room());
+
+    EXPECT_FALSE(GetParam().save(store, model));
+
+    EXPECT_EQ(store.last_error(), GetParam().error);
+    EXPECT_EQ(store.last_save_ran_out_of_room(), GetParam().out_of_room);
+    // A load in between changes nothing of what the last save said.
+    RiverGameModel loaded;
+    EXPECT_TRUE(store.load_model(loaded));
+    EXPECT_EQ(store.last_save_ran_out_of_room(), GetParam().out_of_room);
+    store.set_file_writer(nullptr);
+    EXPECT_TRUE(store.save_model(model));
+    EXPECT_FALSE(store.last_save_ran_out_of_room());
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailedSave,
+                         testing::Values(FailedWrite{"full_disk",
+                                                     [](RiverSaveStore& store, RiverGameModel& model) {
+                                                         store.set_file_writer(write_to_full_disk);
+                                                         return store.save_model(model);
+                                                     },
+                                                     "写入存档失败（错误 " + std::to_string(ENOSPC) + "）", true},
+                                         FailedWrite{"file_size_limit",
+                                                     [](RiverSaveStore& store, RiverGameModel& model) {
+                                                         FileSizeLimit limit(64);
+                                                         return store.save_model(model);
+                                                     },
+                                                     "写入存档失败（错误 " + std::to_string(EFBIG) + "）", false}),
+                         [](const testing::TestParamInfo<FailedWrite>& row) { return std::string(row.param.name); });

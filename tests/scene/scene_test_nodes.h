@@ -26,6 +26,7 @@ public:
     std::function<void(const engine::InputEvent&)> on_unhandled_input;
     std::function<void()> on_ready;
     std::function<void()> on_exit_tree;
+    std::function<void()> on_terminate;
 
 protected:
     void enter_tree() override { log("enter"); }
@@ -53,6 +54,10 @@ protected:
         if (what == engine::Notification::Predelete) log("predelete");
         if (what == engine::Notification::CloseRequest) log("close");
         if (what == engine::Notification::AppPaused) log("paused");
+        if (what == engine::Notification::TerminateRequest) {
+            log("terminate");
+            if (on_terminate) on_terminate();
+        }
     }
 
 private:

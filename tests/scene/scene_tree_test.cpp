@@ -211,6 +211,25 @@ TEST_F(FrameTest, CloseRequestNotifiesEveryNodeAndQuitsOnlyWithAutomaticQuit) {
     EXPECT_TRUE(tree.is_quitting());
 }
 
+TEST_F(FrameTest, TerminationNotifiesEveryNodeAndQuitsEvenWithoutAutomaticQuit) {
+    make(tree.get_root(), "Game");
+    tree.set_auto_accept_quit(false);
+    tree.set_quit_on_go_back(false);
+    journal.clear();
+    tree.notify_app(engine::AppNotice::TerminateRequest);
+    EXPECT_EQ(journal, (Journal{"Game:terminate"}));
+    EXPECT_TRUE(tree.is_quitting());
+    EXPECT_EQ(tree.get_exit_code(), 0);
+}
+
+TEST_F(FrameTest, TerminationKeepsTheExitCodeANodeQuitWith) {
+    auto* game = make(tree.get_root(), "Game");
+    game->on_terminate = [this] { tree.quit(3); };
+    tree.notify_app(engine::AppNotice::TerminateRequest);
+    EXPECT_TRUE(tree.is_quitting());
+    EXPECT_EQ(tree.get_exit_code(), 3);
+}
+
 TEST_F(FrameTest, PreRepaintHooksRunBeforeDrawCallbacksEveryFrame) {
     auto* box = tree.get_root()->add_child(std::make_unique<scene_test::BoxItem>());
     int hook_runs = 0;

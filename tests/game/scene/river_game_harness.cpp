@@ -35,7 +35,9 @@ const std::shared_ptr<engine::Font>& default_font() {
 } // namespace
 
 RiverGameHarness::RiverGameHarness(HarnessOptions options)
-    : app_(engine::HeadlessAppOptions{.canvas_size = options.canvas_size, .audio_backend = options.audio_backend}) {
+    : app_(engine::HeadlessAppOptions{.canvas_size = options.canvas_size,
+                                      .audio_backend = options.audio_backend,
+                                      .catch_termination_signals = options.catch_termination_signals}) {
     if (!options.without_user_dir) user_dir_ = make_temporary_folder();
     if (options.prepare_user_dir && !user_dir_.empty()) options.prepare_user_dir(user_dir_);
 

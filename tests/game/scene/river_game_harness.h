@@ -62,6 +62,8 @@ struct HarnessOptions {
     std::shared_ptr<engine::AudioBackend> audio_backend;
     // No user folder at all: nowhere to save.
     bool without_user_dir = false;
+    // The system's termination signals reach the tree as the app's notice, as in the windowed game.
+    bool catch_termination_signals = false;
     // Runs before the scene enters the tree: a save to start from, flags to set.
     std::function<void(const std::filesystem::path& user_dir)> prepare_user_dir;
     std::function<void(TestRiverGame&)> configure;

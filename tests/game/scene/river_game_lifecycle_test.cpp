@@ -3,17 +3,27 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/core/files.h"
 #include "engine/core/strings.h"
+#include "engine/scene/canvas_item.h"
 #include "engine/scene/canvas_layer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/control.h"
 #include "engine/ui/label.h"
+#include "engine/ui/panel_container.h"
+#include "game/hud/save_failure_note.h"
 #include "game/model/river_save_store.h"
+#include "game/shell/river_game_start_menu.h"
 #include "river_game_harness.h"
+#include "tests/support/full_disk.h"
 
 namespace scene_test {
 namespace {
@@ -120,6 +130,162 @@ TEST(Quit, FailedSaveKeepsTheGameRunningAndTellsThePlayerWhy) {
     const double ambient = game.ambient_time;
     h.step(0.5);
     EXPECT_GT(game.ambient_time, ambient);
+}
+
+// Where in the frame's draw order an item lands; -1 when it is not drawn.
+int draw_position(engine::SceneTree& tree, const engine::Node* node) {
+    std::vector<engine::CanvasItemPlacement> placements;
+    tree.collect_canvas_items(placements);
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        if (placements[i].item == node) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// The last place any part of `node` is drawn at.
+int last_draw_position_under(engine::SceneTree& tree, const engine::Node* node) {
+    std::vector<engine::CanvasItemPlacement> placements;
+    tree.collect_canvas_items(placements);
+    int last = -1;
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+        if (placements[i].item == node || node->is_ancestor_of(placements[i].item)) last = static_cast<int>(i);
+    }
+    return last;
+}
+
+struct QuitFailure {
+    const char* name;
+    std::function<void(RiverGameHarness&)> break_saving;
+    // What the note gives as the reason, read from the store once the save has failed.
+    std::function<std::string(const RiverSaveStore&)> reason;
+};
+
+class QuitFromThePauseMenu : public ::testing::TestWithParam<QuitFailure> {};
+
+TEST_P(QuitFromThePauseMenu, FailedSaveShowsItsNoteAboveTheOpenMenu) {
+    RiverGameHarness h;
+    TestRiverGame& game = h.game();
+    GetParam().break_saving(h);
+    h.change_model([](RiverGameModel& m) { m.coins = 12; });
+    game._open_game_menu();
+    ASSERT_TRUE(game.start_menu->is_visible_in_tree());
+
+    game.start_menu->quit_button->pressed.emit();
+    h.flush_frame();
+
+    EXPECT_FALSE(h.tree().is_quitting());
+    EXPECT_TRUE(game.save_dirty);
+    ASSERT_NE(game.save_failure_note, nullptr);
+    engine::PanelContainer* panel = game.save_failure_note->get_panel();
+    EXPECT_TRUE(panel->is_visible_in_tree());
+    EXPECT_GT(game.save_failure_note->get_layer(), game.menu_layer->get_layer());
+    EXPECT_GT(draw_position(h.tree(), panel), last_draw_position_under(h.tree(), game.start_menu));
+    EXPECT_EQ(game.save_failure_note->get_heading()->get_text(), SaveFailureNote::HEADING);
+    const std::string& body = game.save_failure_note->get_body()->get_text();
+    EXPECT_TRUE(engine::starts_with(body, GetParam().reason(*game.save_store))) << body;
+    EXPECT_TRUE(engine::contains(body, "游戏仍在运行，进度不会丢失")) << body;
+    // The menu still takes the player's clicks: the note lets them through.
+    EXPECT_EQ(panel->get_mouse_filter(), engine::MouseFilter::Ignore);
+    EXPECT_TRUE(game.start_menu->is_visible_in_tree());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+        Failures, QuitFromThePauseMenu,
+        ::testing::Values(QuitFailure{
+                                  "FullDisk",
+                                  [](RiverGameHarness& h) { h.game().save_store->set_file_writer(write_to_full_disk); },
+                                  [](const RiverSaveStore&) { return std::string(SaveFailureNote::OUT_OF_ROOM_TEXT); }},
+                          QuitFailure{"UnreachableFolder",
+                                      [](RiverGameHarness& h) { h.game().save_path = unreachable_save_path(h); },
+                                      [](const RiverSaveStore& store) { return store.last_error(); }}),
+        [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(Quit, FailureNoteStaysItsTimeAndGoesOnceASaveSucceeds) {
+    RiverGameHarness h;
+    TestRiverGame& game = h.game();
+    game.gameplay_active = false;
+    game.save_store->set_file_writer(write_to_full_disk);
+    h.change_model([](RiverGameModel& m) { m.coins = 12; });
+    game._on_menu_quit_requested();
+    ASSERT_NE(game.save_failure_note, nullptr);
+    h.step_frames(11, 1.0);
+    EXPECT_TRUE(game.save_failure_note->get_panel()->is_visible_in_tree());
+    h.step_frames(2, 1.0);
+    EXPECT_FALSE(game.save_failure_note->get_panel()->is_visible_in_tree());
+
+    game._on_menu_quit_requested();
+    EXPECT_TRUE(game.save_failure_note->get_panel()->is_visible_in_tree());
+    // Room was made: the next save goes through and the note has nothing left to say.
+    game.save_store->set_file_writer(nullptr);
+    EXPECT_TRUE(game._flush_pending_save());
+    EXPECT_FALSE(game.save_failure_note->get_panel()->is_visible_in_tree());
+    EXPECT_EQ(saved_coins(h), 12);
+}
+
+struct TerminationCase {
+    const char* name;
+    RiverSaveStore::FileWriter writer;
+    int exit_code;
+    // What stderr says, "" for nothing.
+    std::string report;
+};
+
+class Termination : public ::testing::TestWithParam<TerminationCase> {};
+
+TEST_P(Termination, SavesOnceAndEndsTheProgramWhateverCameOfIt) {
+    RiverGameHarness h;
+    TestRiverGame& game = h.game();
+    // Play stands still, so nothing but the test changes the model or saves.
+    game.gameplay_active = false;
+    int attempts = 0;
+    game.save_store->set_file_writer([&attempts](const std::filesystem::path& path, std::string_view bytes) {
+        ++attempts;
+        return GetParam().writer(path, bytes);
+    });
+    h.change_model([](RiverGameModel& m) { m.coins = 21; });
+
+    ::testing::internal::CaptureStderr();
+    h.send_notice(engine::AppNotice::TerminateRequest);
+    h.step();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_TRUE(h.tree().is_finished());
+    EXPECT_EQ(h.tree().get_exit_code(), GetParam().exit_code);
+    EXPECT_EQ(attempts, 1);
+    if (GetParam().report.empty()) {
+        EXPECT_EQ(printed, "");
+        EXPECT_EQ(saved_coins(h), 21);
+    } else {
+        EXPECT_TRUE(engine::contains(printed, GetParam().report)) << printed;
+        EXPECT_FALSE(h.save_exists());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, Termination,
+                         ::testing::Values(TerminationCase{"Saved", engine::write_atomic, 0, ""},
+                                           TerminationCase{"DiskFull", write_to_full_disk, 1,
+                                                           "写入存档失败（错误 " + std::to_string(ENOSPC) + "）"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST(Termination, ARealSigtermEndsTheLoopAfterTheSave) {
+    HarnessOptions options;
+    options.catch_termination_signals = true;
+    RiverGameHarness h(options);
+    h.change_model([](RiverGameModel& m) { m.coins = 33; });
+
+    ASSERT_EQ(std::raise(SIGTERM), 0);
+    // The handler only took note; the save waits for the loop.
+    EXPECT_FALSE(h.save_exists());
+    int frames = 0;
+    while (!h.tree().is_finished() && frames < 10) {
+        h.step();
+        ++frames;
+    }
+
+    EXPECT_TRUE(h.tree().is_finished());
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(h.tree().get_exit_code(), 0);
+    EXPECT_EQ(saved_coins(h), 33);
 }
 
 TEST(Saving, FailedWriteStaysDirtyAndTheNextTriggerRetries) {
