@@ -119,7 +119,8 @@ public:
     // Every visible canvas item in final draw order: layers ascending (the default canvas is 0), then
     // effective z, then tree order.
     void collect_canvas_items(std::vector<CanvasItemPlacement>& out) const;
-    // The same order, keeping only items with something drawn.
+    // The same order, keeping only items with something drawn that shows: an item or chain tinted to alpha 0
+    // is left out.
     void collect_render_queue(RenderQueue& out) const;
 
     // Every node entering the tree, right after its enter_tree.
@@ -152,8 +153,11 @@ private:
     void run_tweens(double delta);
     void collect_tree_order(std::vector<std::uint64_t>& out) const;
     struct PlacementState;
+    // Everything visible, as the pointer finds it; or only what leaves a mark on screen, for drawing.
+    enum class Collect { Everything, Drawn };
+    void collect_canvas_items(std::vector<CanvasItemPlacement>& out, Collect what) const;
     void collect_placements(Node* node, const PlacementState& state, std::vector<CanvasItemPlacement>& out,
-                            std::uint32_t& layer_counter) const;
+                            std::uint32_t& layer_counter, Collect what) const;
 
     std::unique_ptr<GuiInputRouter> owned_gui_router_;
     GuiInputRouter* gui_router_ = nullptr;
