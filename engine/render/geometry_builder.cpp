@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/convex_clip.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 
@@ -140,6 +141,36 @@ void GeometryBuilder::emit_batch(const RenderItem& item, const DrawList& list, c
     append_indices(list, batch, count, add_base);
     add.index_count = std::uint32_t(indices_.size()) - add.first_index;
     add.vertex_count = std::uint32_t(vertices_.size()) - add.first_vertex;
+}
+
+double GeometryBuilder::get_shaded_pixels(int width, int height) const {
+    double total = 0.0;
+    // A triangle cut by four edges has at most seven corners.
+    Vector2 a[8], b[8];
+    auto cut = [](Vector2 in, Vector2 out, double t, double) { return in.lerp(out, t); };
+    auto x_of = [](Vector2 p) { return p.x; };
+    auto y_of = [](Vector2 p) { return p.y; };
+    for (const OutputBatch& batch : batches_) {
+        Rect2 bounds{0.0, 0.0, double(width), double(height)};
+        if (batch.has_clip) bounds = bounds.intersection(batch.clip);
+        if (!bounds.has_area()) continue;
+        const Vector2 end = bounds.end();
+        for (std::uint32_t k = 0; k + 2 < batch.index_count; k += 3) {
+            for (int q = 0; q < 3; ++q) {
+                const OutputVertex& v = vertices_[batch.first_vertex + indices_[batch.first_index + k + q]];
+                a[q] = Vector2{v.x, v.y};
+            }
+            int n = 3;
+            n = clip_convex_polygon(a, n, b, bounds.position.x, 1.0, x_of, cut);
+            n = clip_convex_polygon(b, n, a, end.x, -1.0, x_of, cut);
+            n = clip_convex_polygon(a, n, b, bounds.position.y, 1.0, y_of, cut);
+            n = clip_convex_polygon(b, n, a, end.y, -1.0, y_of, cut);
+            double twice = 0.0;
+            for (int i = 0; i < n; ++i) twice += a[i].cross(a[(i + 1) % n]);
+            total += std::fabs(twice) * 0.5;
+        }
+    }
+    return total;
 }
 
 void GeometryBuilder::append_indices(const DrawList& list, const DrawBatch& batch, std::size_t count,

@@ -51,6 +51,10 @@ public:
     const std::vector<int>& indices() const { return indices_; }
     const std::vector<OutputBatch>& batches() const { return batches_; }
 
+    // How many pixels a rasteriser shades for the last build on a target of `width` x `height` output pixels:
+    // every triangle's area cut to the target and to its batch's clip, counted again wherever they overlap.
+    double get_shaded_pixels(int width, int height) const;
+
 private:
     void add_item(const RenderItem& item);
     void emit_batch(const RenderItem& item, const DrawList& list, const DrawBatch& batch);

@@ -170,3 +170,32 @@ TEST_F(GeometryBuilderTest, MeshDrawnSmallSamplesTheMipLevelNearestItsScale) {
         EXPECT_EQ(builder.batches()[0].pixels->width, c.width) << c.name;
     }
 }
+
+TEST_F(GeometryBuilderTest, ShadedPixelsCountEveryTriangleCutToTheTargetAndItsClip) {
+    struct Case {
+        const char* name;
+        Rect2 rect;
+        bool clipped;
+        double pixels;
+    };
+    const Case cases[] = {
+            {"inside", Rect2{10, 10, 20, 10}, false, 200.0},
+            {"half past the right edge", Rect2{90, 0, 20, 10}, false, 100.0},
+            {"past every edge", Rect2{-50, -50, 200, 200}, false, 100.0 * 50.0},
+            {"cut by its clip", Rect2{0, 0, 40, 40}, true, 10.0 * 40.0},
+    };
+    for (const Case& test : cases) {
+        list.clear();
+        {
+            Canvas canvas(list, context);
+            canvas.draw_rect(test.rect, colors::WHITE);
+            // Drawn twice: overdraw is shaded twice.
+            canvas.draw_rect(test.rect, colors::WHITE);
+        }
+        RenderItem item = item_for(list);
+        item.has_clip = test.clipped;
+        item.clip = Rect2{30, 0, 10, 100};
+        builder.build({item});
+        EXPECT_NEAR(builder.get_shaded_pixels(100, 50), 2.0 * test.pixels, 1e-6) << test.name;
+    }
+}
