@@ -222,9 +222,15 @@ void SceneTree::remove_pre_repaint_hook(HookId id) {
     std::erase_if(repaint_hooks_, [id](const RepaintHook& hook) { return hook.id == id; });
 }
 
-void SceneTree::register_node(Node* node) { registry_[node->get_instance_id()] = node; }
+void SceneTree::register_node(Node* node) {
+    registry_[node->get_instance_id()] = node;
+    process_list_stale_ = true;
+}
 
-void SceneTree::unregister_node(Node* node) { registry_.erase(node->get_instance_id()); }
+void SceneTree::unregister_node(Node* node) {
+    registry_.erase(node->get_instance_id());
+    process_list_stale_ = true;
+}
 
 void SceneTree::queue_node_for_deletion(Node* node) { deletion_queue_.emplace_back(node); }
 
@@ -248,12 +254,27 @@ void SceneTree::collect_tree_order(std::vector<std::uint64_t>& out) const {
     Walk::run(root_.get(), out);
 }
 
+void SceneTree::gather_process_list() {
+    process_list_.clear();
+    if (!root_) return;
+    struct Walk {
+        static void run(const Node* node, std::vector<std::shared_ptr<const NodeLink>>& out) {
+            if (!node->disabled_in_tree_) out.push_back(node->get_link());
+            for (const auto& child : node->children_) run(child.get(), out);
+        }
+    };
+    Walk::run(root_.get(), process_list_);
+    process_list_stale_ = false;
+}
+
 void SceneTree::run_process(double delta) {
-    collect_tree_order(process_snapshot_);
-    for (std::uint64_t id : process_snapshot_) {
-        // Looked up again for every node: a handler earlier in the pass may have removed or freed it.
-        Node* node = instance_from_id(id);
-        if (!node || !node->can_process()) continue;
+    // The list is the pass's snapshot: a node added meanwhile first processes next frame.
+    if (process_list_stale_) gather_process_list();
+    const std::size_t count = process_list_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // A handler earlier in the pass may have removed, freed or disabled it.
+        Node* node = process_list_[i]->node;
+        if (!node || node->tree_ != this || !node->can_process()) continue;
         node->process(delta);
         if (finished_) return;
     }
@@ -360,6 +381,8 @@ void SceneTree::collect_placements(Node* node, const PlacementState& state, std:
         // A tint of alpha 0 hides the chain from the eye, though it stays there for the pointer.
         if (what == Collect::Drawn && !(next.modulate.a > 0.0f)) next.suppressed = true;
         if (next.suppressed) {
+            // Only a plain node or a layer below starts a chain that can show again.
+            if (item->chain_breaks_ == 0) return;
             for (const auto& child : node->children_) collect_placements(child.get(), next, out, layer_counter, what);
             return;
         }

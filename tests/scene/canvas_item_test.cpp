@@ -91,6 +91,38 @@ TEST_F(CanvasTest, HiddenItemsAndLayersLeaveTheQueueWithEverythingBelowThem) {
     EXPECT_FALSE(layer->find_child("Panel")->as<CanvasItem>()->is_visible_in_tree());
 }
 
+TEST_F(CanvasTest, CollectingSkipsAHiddenSubtreeUnlessAPlainNodeBelowStartsAChainAfresh) {
+    // Counts how often the walk asks it for its transform, which it does for every item it visits.
+    class CountedBox : public scene_test::BoxItem {
+    public:
+        using BoxItem::BoxItem;
+        mutable int visits = 0;
+        engine::Transform2D get_transform() const override {
+            ++visits;
+            return BoxItem::get_transform();
+        }
+    };
+    Node* root = tree.get_root();
+    auto* panel = box(root, "Panel");
+    auto* row = panel->add_child(std::make_unique<CountedBox>("Row"));
+    auto* icon = row->add_child(std::make_unique<CountedBox>("Icon"));
+    panel->hide();
+    tree.step(0.0);
+    row->visits = icon->visits = 0;
+    EXPECT_EQ(drawn_names(), (std::vector<std::string>{}));
+    EXPECT_EQ(row->visits + icon->visits, 0);
+
+    // A plain node below brings the walk back, down to where it hangs; it shows what it holds.
+    auto* group = icon->add_child(std::make_unique<Node>("Group"));
+    box(group, "Loose");
+    EXPECT_EQ(drawn_names(), (std::vector<std::string>{"Loose"}));
+    EXPECT_GT(icon->visits, 0);
+    icon->remove_child(group);
+    row->visits = icon->visits = 0;
+    EXPECT_EQ(drawn_names(), (std::vector<std::string>{}));
+    EXPECT_EQ(row->visits + icon->visits, 0);
+}
+
 TEST_F(CanvasTest, TintsMultiplyDownTheTreeAndTheCanvasTintOnlyReachesTheDefaultCanvas) {
     Node* root = tree.get_root();
     tree.get_root()->set_canvas_modulate(Color{0.5f, 0.5f, 0.5f, 1.0f});
