@@ -265,6 +265,7 @@ void Canvas::draw_set_transform(Vector2 origin, double rotation, Vector2 scale) 
 void Canvas::draw_set_transform_matrix(const Transform2D& matrix) { transform_ = matrix; }
 
 DrawCommand& Canvas::begin_command(DrawCommandKind kind, Color color) {
+    ++list_.version_;
     DrawCommand& command = list_.commands_.emplace_back();
     command.kind = kind;
     command.transform = transform_;
