@@ -3,15 +3,14 @@
 // target. For the valley river of a new game left alone, and for the pause menu over it. Counters: the
 // screens of pixels shaded per frame (every drawn triangle's area cut to the target, overlaps counted
 // again, over the target's area) and the heap allocations of the drawing part (collect, build, draw) and
-// of the step, per frame, counted by the operator new below, in this executable only.
+// of the step, per frame, counted by the operator new of bench_allocations.h, in this executable only.
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 
+#include "bench/bench_allocations.h"
 #include "bench/bench_river.h"
 #include "engine/app/headless_app.h"
 #include "engine/render/render_item.h"
@@ -21,23 +20,8 @@
 
 namespace {
 
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-
-namespace {
+using bench_allocations::allocations;
+using bench_allocations::counting;
 
 constexpr double FRAME = 1.0 / 60.0;
 constexpr int WIDTH = 1280;
