@@ -1,8 +1,9 @@
 // One frame of a busy river, as a phone runs it sixty times a second: 150 fish and 40 pieces of debris
-// drifting through six clogging nets, four rods at work and a hatchery breeding. Measured apart and
-// together: the scene's update (the frame step of the scene and every fish and piece), the world paint
-// and the HUD refresh. The river is topped up outside the timing whenever nets, rods or the mouth take
-// fish or debris away, so every frame sees the same crowd.
+// drifting through six clogging nets, four rods at work and a hatchery breeding. Measured apart: the scene's
+// update (the frame step of the scene and every fish and piece, with the repaints it asks for), the world
+// paint and the HUD refresh; and the whole frame: the step, then the render queue collected and replayed
+// into output geometry, as the window does before it rasterises. The river is topped up outside the timing whenever
+// nets, rods or the mouth take fish or debris away, so every frame sees the same crowd.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,8 @@
 #include "engine/render/canvas.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/font.h"
+#include "engine/render/geometry_builder.h"
+#include "engine/render/render_item.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/scene/viewport.h"
 #include "game/scene/debris_types.h"
@@ -134,12 +137,18 @@ BENCHMARK(BM_BusyRiverHudRefresh)->Unit(benchmark::kMicrosecond);
 
 void BM_BusyRiverWholeFrame(benchmark::State& state) {
     BusyRiver river;
+    engine::RenderQueue queue;
+    engine::GeometryBuilder builder;
+    // The step already repaints the world and refreshes the HUD when they are due; painting them again here
+    // would count them twice.
     run(state, river, [&] {
         river.frame();
-        river.paint();
-        river.game->_refresh_hud();
-        benchmark::DoNotOptimize(river.list.vertex_count());
+        river.app.get_tree().collect_render_queue(queue);
+        builder.build(queue);
+        benchmark::DoNotOptimize(builder.vertices().data());
     });
+    state.counters["items"] = double(queue.size());
+    state.counters["vertices"] = double(builder.vertices().size());
 }
 BENCHMARK(BM_BusyRiverWholeFrame)->Unit(benchmark::kMicrosecond);
 

@@ -1,15 +1,14 @@
 // One busy world paint of the gameplay scene, as the painter records it up to 20 times a second: the valley
 // with every character, six clogging nets, rods, a hatchery, the three ecology projects, a river event and
 // full lists of splashes, reel lines and pollution rings. Counters give the recorded vertices and commands
-// and the heap allocations of one paint (counted by the operator new below, in this executable only).
+// and the heap allocations of one paint (counted by bench_allocations.h, in this executable only).
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 
+#include "bench/bench_allocations.h"
 #include "bench/bench_river.h"
 #include "engine/app/headless_app.h"
 #include "engine/render/canvas.h"
@@ -21,23 +20,8 @@
 
 namespace {
 
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-
-namespace {
+using bench_allocations::allocations;
+using bench_allocations::counting;
 
 void furnish(RiverGame& game) {
     RiverGameModel& model = game.model;

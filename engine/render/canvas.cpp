@@ -39,6 +39,11 @@ constexpr long MAX_REPEAT_CELLS = 16384;
 
 Color transparent_of(Color c) { return c.with_alpha(0.0f); }
 
+// Both blend modes weigh the source by its alpha (mix: src * a + dst * (1 - a); add: src * a + dst), and every
+// vertex of a call carries its colour's alpha at most, so a call of alpha 0 leaves no trace on any target:
+// it is kept as a command and builds no geometry.
+bool shows(Color c) { return c.a > 0.0f; }
+
 double triangle_area2(Vector2 a, Vector2 b, Vector2 c) { return (b - a).cross(c - a); }
 
 // Appends vertices and triangles to a list's cache, picking or extending the batch for the texture.
@@ -260,6 +265,7 @@ void Canvas::draw_set_transform(Vector2 origin, double rotation, Vector2 scale) 
 void Canvas::draw_set_transform_matrix(const Transform2D& matrix) { transform_ = matrix; }
 
 DrawCommand& Canvas::begin_command(DrawCommandKind kind, Color color) {
+    ++list_.version_;
     DrawCommand& command = list_.commands_.emplace_back();
     command.kind = kind;
     command.transform = transform_;
@@ -437,7 +443,7 @@ void Canvas::draw_line(Vector2 from, Vector2 to, Color color, double width, bool
     command.point_count = 2;
     command.width = width;
     command.antialiased = antialiased;
-    stroke(pts, color, width, antialiased);
+    if (shows(color)) stroke(pts, color, width, antialiased);
     end_command();
 }
 
@@ -447,7 +453,7 @@ void Canvas::draw_polyline(std::span<const Vector2> points, Color color, double 
     command.point_count = std::uint32_t(points.size());
     command.width = width;
     command.antialiased = antialiased;
-    stroke(points, color, width, antialiased);
+    if (shows(color)) stroke(points, color, width, antialiased);
     end_command();
 }
 
@@ -460,7 +466,7 @@ void Canvas::draw_arc(Vector2 center, double radius, double start_angle, double 
     command.segments = point_count;
     command.width = width;
     command.antialiased = antialiased;
-    if (point_count >= 2 && radius > 0.0 && std::isfinite(radius)) {
+    if (shows(color) && point_count >= 2 && radius > 0.0 && std::isfinite(radius)) {
         std::vector<Vector2>& arc = scratch_->arc;
         arc.clear();
         double span = end_angle - start_angle;
@@ -491,6 +497,10 @@ void Canvas::draw_circle(Vector2 center, double radius, Color color, bool antial
         int segments = int(std::ceil(TAU * radius_px / CIRCLE_SEGMENT_PX));
         segments = std::clamp(segments, CIRCLE_MIN_SEGMENTS, CIRCLE_MAX_SEGMENTS);
         command.segments = segments;
+        if (!shows(color)) {
+            end_command();
+            return;
+        }
         Emitter e(list_.vertices_, list_.indices_, list_.batches_, transform_);
         e.use(nullptr);
         std::uint32_t c = e.vertex(center, color);
@@ -535,7 +545,9 @@ void Canvas::draw_rect(const Rect2& rect, Color color, bool filled, double width
     command.width = width;
     Vector2 p0 = rect.position, p2 = rect.end();
     Vector2 p1{p2.x, p0.y}, p3{p0.x, p2.y};
-    if (filled) {
+    if (!shows(color)) {
+        // Recorded for what it says, drawn as nothing.
+    } else if (filled) {
         Emitter e(list_.vertices_, list_.indices_, list_.batches_, transform_);
         e.use(nullptr);
         e.quad(p0, p1, p2, p3, color, color, color, color);
@@ -551,7 +563,8 @@ void Canvas::draw_colored_polygon(std::span<const Vector2> points, Color color) 
     command.first_point = store_points(points);
     command.point_count = std::uint32_t(points.size());
     std::vector<std::uint32_t>& triangles = scratch_->triangles;
-    ear_clip(points, scratch_->indices, triangles);
+    triangles.clear();
+    if (shows(color)) ear_clip(points, scratch_->indices, triangles);
     if (!triangles.empty()) {
         Emitter e(list_.vertices_, list_.indices_, list_.batches_, transform_);
         e.use(nullptr);
@@ -569,6 +582,10 @@ void Canvas::draw_colored_triangles(std::span<const Vector2> points, std::span<c
     DrawCommand& command = begin_command(DrawCommandKind::ColoredTriangles, colors.empty() ? colors::WHITE : colors[0]);
     command.first_point = store_points(points);
     command.point_count = std::uint32_t(points.size());
+    if (std::none_of(colors.begin(), colors.end(), shows) && !colors.empty()) {
+        end_command();
+        return;
+    }
     Emitter e(list_.vertices_, list_.indices_, list_.batches_, transform_);
     e.use(nullptr);
     auto base = std::uint32_t(list_.vertices_.size());
@@ -700,7 +717,7 @@ void Canvas::draw_polygon(std::span<const Vector2> points, std::span<const Vecto
     command.first_point = store_points(points.first(count));
     store_points(uvs.first(count));
     command.point_count = std::uint32_t(count);
-    textured_polygon(points.first(count), uvs.first(count), texture, modulate, context_.repeat);
+    if (shows(modulate)) textured_polygon(points.first(count), uvs.first(count), texture, modulate, context_.repeat);
     end_command();
 }
 
@@ -731,7 +748,7 @@ void Canvas::draw_texture_rect(const TextureRef& texture, const Rect2& rect, boo
         uv[2] = {1, 1};
         uv[3] = {0, 1};
     }
-    textured_polygon(quad, uv, texture, modulate, tile);
+    if (shows(modulate)) textured_polygon(quad, uv, texture, modulate, tile);
     end_command();
 }
 
@@ -747,7 +764,7 @@ void Canvas::draw_texture_rect_region(const TextureRef& texture, const Rect2& re
     Vector2 u0 = source_px.position / ts, u2 = source_px.end() / ts;
     Vector2 quad[4] = {p0, {p2.x, p0.y}, p2, {p0.x, p2.y}};
     Vector2 uv[4] = {u0, {u2.x, u0.y}, u2, {u0.x, u2.y}};
-    textured_polygon(quad, uv, texture, modulate, false);
+    if (shows(modulate)) textured_polygon(quad, uv, texture, modulate, false);
     end_command();
 }
 
@@ -756,6 +773,10 @@ void Canvas::draw_mesh(const std::shared_ptr<const Mesh>& mesh, const TextureRef
     DrawCommand& command = begin_command(DrawCommandKind::Mesh, modulate);
     command.mesh = mesh;
     command.texture = texture;
+    if (!shows(modulate)) {
+        end_command();
+        return;
+    }
     DrawBatch batch;
     batch.texture = texture;
     batch.mesh = mesh;
@@ -784,7 +805,7 @@ void Canvas::text_command(const Font& font, Vector2 baseline, std::string_view t
     command.outline_size = outline_size;
     command.align = int(align);
     command.max_width = max_width;
-    if (font_size <= 0 || text.empty()) {
+    if (font_size <= 0 || text.empty() || !shows(color)) {
         end_command();
         return;
     }

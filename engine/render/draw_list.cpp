@@ -13,6 +13,7 @@ void DrawList::clear() {
         if (command.text.capacity() > std::string().capacity()) spare_text_.push_back(std::move(command.text));
     }
     commands_.clear();
+    ++version_;
     point_pool_.clear();
     vertices_.clear();
     indices_.clear();

@@ -15,6 +15,7 @@
 #include "engine/core/rect2.h"
 #include "engine/core/transform2d.h"
 #include "engine/core/vector2.h"
+#include "engine/render/output_geometry.h"
 
 namespace engine {
 
@@ -22,9 +23,7 @@ class Texture;
 class Font;
 struct Mesh;
 
-enum class TextureFilter { Inherit, Nearest, Linear };
 enum class TextureRepeat { Inherit, Enabled, Disabled };
-enum class BlendMode { Mix, Add };
 // Glyph atlases grow while text recorded earlier still samples them, so text UVs are atlas pixels, turned
 // into 0..1 at replay by the page's size then.
 enum class UvUnits { Normalized, Texels };
@@ -128,8 +127,12 @@ public:
     // Bounding box of the cached geometry in local space (empty list: zero rect).
     Rect2 get_bounds() const;
 
+    // Changes with every clear and every recorded call.
+    std::uint64_t get_version() const { return version_; }
+
 private:
     friend class Canvas;
+    friend class GeometryBuilder;
 
     std::vector<DrawCommand> commands_;
     std::vector<Vector2> point_pool_;
@@ -138,6 +141,9 @@ private:
     std::vector<DrawBatch> batches_;
     // Heap buffers of the last recording's long texts, for the next recording's to reuse.
     std::vector<std::string> spare_text_;
+    std::uint64_t version_ = 0;
+    // The renderer's own: what it last built from this list.
+    mutable BuiltGeometry built_;
 };
 
 } // namespace engine

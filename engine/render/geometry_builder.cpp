@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/convex_clip.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 
 namespace engine {
 
 void GeometryBuilder::build(const RenderQueue& queue) {
-    vertices_.clear();
+    vertex_count_ = 0;
+    transformed_ = 0;
     indices_.clear();
     batches_.clear();
     for (const RenderItem& item : queue) {
@@ -18,11 +20,34 @@ void GeometryBuilder::build(const RenderQueue& queue) {
     }
 }
 
+OutputVertex* GeometryBuilder::append_vertices(std::size_t count) {
+    const std::size_t at = vertex_count_;
+    vertex_count_ += count;
+    if (vertices_.size() < vertex_count_) vertices_.resize(std::max(vertex_count_, vertices_.size() * 2));
+    return vertices_.data() + at;
+}
+
 void GeometryBuilder::add_item(const RenderItem& item) {
-    for (const DrawBatch& batch : item.list->batches()) {
-        if (batch.index_count == 0 && !batch.mesh) continue;
-        emit_batch(item, *item.list, batch);
+    const DrawList& list = *item.list;
+    BuiltGeometry& built = list.built_;
+    const bool reuse = built.valid && built.list_version == list.version_ && built.output_scale == output_scale_ &&
+                       built.transform == item.transform && built.modulate == item.modulate &&
+                       built.batches.size() == list.batches().size();
+    if (!reuse) {
+        built.valid = false;
+        built.vertices.clear();
+        built.batches.assign(list.batches().size(), BuiltBatch{});
     }
+    for (std::size_t b = 0; b < list.batches().size(); ++b) {
+        const DrawBatch& batch = list.batches()[b];
+        if (batch.index_count == 0 && !batch.mesh) continue;
+        emit_batch(item, list, batch, built.batches[b], reuse);
+    }
+    built.valid = true;
+    built.list_version = list.version_;
+    built.output_scale = output_scale_;
+    built.transform = item.transform;
+    built.modulate = item.modulate;
 }
 
 OutputBatch& GeometryBuilder::open_batch(const std::shared_ptr<const TexturePixels>& pixels, TextureFilter filter,
@@ -48,11 +73,12 @@ OutputBatch& GeometryBuilder::open_batch(const std::shared_ptr<const TexturePixe
     batch.has_clip = item.has_clip;
     batch.clip = clip;
     batch.first_index = std::uint32_t(indices_.size());
-    batch.first_vertex = std::uint32_t(vertices_.size());
+    batch.first_vertex = std::uint32_t(vertex_count_);
     return batch;
 }
 
-void GeometryBuilder::emit_batch(const RenderItem& item, const DrawList& list, const DrawBatch& batch) {
+void GeometryBuilder::emit_batch(const RenderItem& item, const DrawList& list, const DrawBatch& batch,
+                                 BuiltBatch& built, bool reuse) {
     const Transform2D screen = Transform2D::scaling({output_scale_, output_scale_}) * item.transform;
     const Mesh* mesh = batch.mesh.get();
     const Transform2D xf = mesh ? screen * batch.mesh_transform : screen;
@@ -83,12 +109,30 @@ void GeometryBuilder::emit_batch(const RenderItem& item, const DrawList& list, c
         v_scale = 1.0f / float(std::max(1, pixels->height));
     }
 
+    const int pixels_width = pixels ? pixels->width : 0;
+    const int pixels_height = pixels ? pixels->height : 0;
+    // A mesh may be changed by its owner between recordings, so its vertices are always worked out again.
+    if (reuse && !mesh && built.pixels == pixels.get() && built.pixels_width == pixels_width &&
+        built.pixels_height == pixels_height && built.vertex_count == count) {
+        // Nothing it depends on changed since the last frame: the same vertices, wherever they land now.
+        const OutputVertex* kept = list.built_.vertices.data() + built.first_vertex;
+        for (int pass = 0; pass < (built.bright ? 2 : 1); ++pass) {
+            OutputBatch& out = open_batch(pixels, filter, pass == 0 ? item.blend : BlendMode::Add, item);
+            const auto base = std::uint32_t(vertex_count_) - out.first_vertex;
+            std::copy_n(kept + pass * count, count, append_vertices(count));
+            append_indices(list, batch, count, base);
+            out.index_count = std::uint32_t(indices_.size()) - out.first_index;
+            out.vertex_count = std::uint32_t(vertex_count_) - out.first_vertex;
+        }
+        return;
+    }
+
     // The normal pass: positions transformed, colours multiplied in float and rounded once, clamped to 1.
     OutputBatch& out = open_batch(pixels, filter, item.blend, item);
-    const auto first_out = std::uint32_t(vertices_.size());
+    const auto first_out = std::uint32_t(vertex_count_);
     const std::uint32_t index_base = first_out - out.first_vertex;
-    vertices_.resize(vertices_.size() + count);
-    OutputVertex* o = vertices_.data() + first_out;
+    OutputVertex* o = append_vertices(count);
+    transformed_ += count;
     bool bright = false;
     for (std::size_t k = 0; k < count; ++k, ++o) {
         Vector2 p;
@@ -119,27 +163,72 @@ void GeometryBuilder::emit_batch(const RenderItem& item, const DrawList& list, c
     }
     append_indices(list, batch, count, index_base);
     out.index_count = std::uint32_t(indices_.size()) - out.first_index;
-    out.vertex_count = std::uint32_t(vertices_.size()) - out.first_vertex;
-    if (!bright) return;
-
-    // 8-bit colours cannot hold the brightening: the same geometry again, adding max(c - 1, 0) at the same
-    // alpha.
-    OutputBatch& add = open_batch(pixels, filter, BlendMode::Add, item);
-    const auto first_add = std::uint32_t(vertices_.size());
-    const std::uint32_t add_base = first_add - add.first_vertex;
-    vertices_.resize(vertices_.size() + count);
-    for (std::size_t k = 0; k < count; ++k) {
-        Color c = mesh ? (k < mesh->colors.size() ? mesh->colors[k] * tint : tint)
-                       : list.vertices()[min_vertex + k].color * tint;
-        OutputVertex& dst = vertices_[first_add + k];
-        dst = vertices_[first_out + k];
-        dst.r = Color::to_byte(c.r - 1.0f);
-        dst.g = Color::to_byte(c.g - 1.0f);
-        dst.b = Color::to_byte(c.b - 1.0f);
+    out.vertex_count = std::uint32_t(vertex_count_) - out.first_vertex;
+    if (bright) {
+        // 8-bit colours cannot hold the brightening: the same geometry again, adding max(c - 1, 0) at the
+        // same alpha.
+        OutputBatch& add = open_batch(pixels, filter, BlendMode::Add, item);
+        const auto first_add = std::uint32_t(vertex_count_);
+        const std::uint32_t add_base = first_add - add.first_vertex;
+        OutputVertex* dst = append_vertices(count);
+        transformed_ += count;
+        for (std::size_t k = 0; k < count; ++k) {
+            Color c = mesh ? (k < mesh->colors.size() ? mesh->colors[k] * tint : tint)
+                           : list.vertices()[min_vertex + k].color * tint;
+            dst[k] = vertices_[first_out + k];
+            dst[k].r = Color::to_byte(c.r - 1.0f);
+            dst[k].g = Color::to_byte(c.g - 1.0f);
+            dst[k].b = Color::to_byte(c.b - 1.0f);
+        }
+        append_indices(list, batch, count, add_base);
+        add.index_count = std::uint32_t(indices_.size()) - add.first_index;
+        add.vertex_count = std::uint32_t(vertex_count_) - add.first_vertex;
     }
-    append_indices(list, batch, count, add_base);
-    add.index_count = std::uint32_t(indices_.size()) - add.first_index;
-    add.vertex_count = std::uint32_t(vertices_.size()) - add.first_vertex;
+
+    if (mesh) return;
+    // Kept for the frames in which nothing changes; the list's copy grows once and then holds its size.
+    std::vector<OutputVertex>& kept = list.built_.vertices;
+    if (!reuse || built.vertex_count != count || built.bright != bright) {
+        built.first_vertex = std::uint32_t(kept.size());
+        kept.resize(kept.size() + count * (bright ? 2 : 1));
+    }
+    std::copy_n(vertices_.data() + first_out, count, kept.data() + built.first_vertex);
+    if (bright) std::copy_n(vertices_.data() + vertex_count_ - count, count, kept.data() + built.first_vertex + count);
+    built.pixels = pixels.get();
+    built.pixels_width = pixels_width;
+    built.pixels_height = pixels_height;
+    built.vertex_count = std::uint32_t(count);
+    built.bright = bright;
+}
+
+double GeometryBuilder::get_shaded_pixels(int width, int height) const {
+    double total = 0.0;
+    // A triangle cut by four edges has at most seven corners.
+    Vector2 a[8], b[8];
+    auto cut = [](Vector2 in, Vector2 out, double t, double) { return in.lerp(out, t); };
+    auto x_of = [](Vector2 p) { return p.x; };
+    auto y_of = [](Vector2 p) { return p.y; };
+    for (const OutputBatch& batch : batches_) {
+        Rect2 bounds{0.0, 0.0, double(width), double(height)};
+        if (batch.has_clip) bounds = bounds.intersection(batch.clip);
+        if (!bounds.has_area()) continue;
+        const Vector2 end = bounds.end();
+        for (std::uint32_t k = 0; k + 2 < batch.index_count; k += 3) {
+            for (int q = 0; q < 3; ++q) {
+                const OutputVertex& v = vertices_[batch.first_vertex + indices_[batch.first_index + k + q]];
+                a[q] = Vector2{v.x, v.y};
+            }
+            int n = 3;
+            n = clip_convex_polygon(a, n, b, bounds.position.x, 1.0, x_of, cut);
+            n = clip_convex_polygon(b, n, a, end.x, -1.0, x_of, cut);
+            n = clip_convex_polygon(a, n, b, bounds.position.y, 1.0, y_of, cut);
+            n = clip_convex_polygon(b, n, a, end.y, -1.0, y_of, cut);
+            double twice = 0.0;
+            for (int i = 0; i < n; ++i) twice += a[i].cross(a[(i + 1) % n]);
+            total += std::fabs(twice) * 0.5;
+        }
+    }
+    return total;
 }
 
 void GeometryBuilder::append_indices(const DrawList& list, const DrawBatch& batch, std::size_t count,

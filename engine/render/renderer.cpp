@@ -152,6 +152,11 @@ void SoftwareRenderer::render(const RenderQueue& queue) {
     SDL_RenderPresent(sdl_renderer_);
 }
 
+double SoftwareRenderer::get_shaded_pixels() const {
+    if (!renderer_ || !surface_) return 0.0;
+    return renderer_->get_builder().get_shaded_pixels(surface_->w, surface_->h);
+}
+
 Color SoftwareRenderer::get_pixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return colors::TRANSPARENT;
     const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + std::size_t(y) * surface_->pitch;

@@ -68,6 +68,8 @@ public:
     bool is_valid() const { return renderer_ != nullptr; }
     void set_clear_color(Color color);
     void render(const RenderQueue& queue);
+    // Pixels the last render shaded (see GeometryBuilder::get_shaded_pixels).
+    double get_shaded_pixels() const;
     Color get_pixel(int x, int y) const;
     bool save_png(const std::string& path) const;
 

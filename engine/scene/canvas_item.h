@@ -40,6 +40,8 @@ struct CanvasItemPlacement {
     // Sort keys: layers of one number keep their tree order, and so do items of equal z.
     std::uint32_t canvas_order = 0;
     std::uint32_t tree_order = 0;
+    // Collected for drawing as an opaque cover that holds the whole viewport: nothing before it shows.
+    bool covers_viewport = false;
 };
 
 class CanvasItem : public Node {
@@ -110,6 +112,14 @@ public:
     // A clip for this item's drawing and all below it, in local space (controls that clip their contents).
     virtual std::optional<Rect2> get_clip_rect() const { return std::nullopt; }
 
+    // A page with an opaque backdrop says so here: while it shows untinted, its own drawing paints every
+    // pixel of its cover rect, so when that rect holds the whole viewport nothing drawn before it can be
+    // seen, and the render queue leaves all of that out. What lies beneath still processes and repaints.
+    void set_covers_opaquely(bool covers) { covers_opaquely_ = covers; }
+    bool is_covering_opaquely() const { return covers_opaquely_; }
+    // What an opaque cover paints, in local space (a control's own rect); plain items know of none.
+    virtual std::optional<Rect2> get_cover_rect() const { return std::nullopt; }
+
     // The parent when it is a canvas item; a plain node or a layer in between starts a new chain.
     CanvasItem* get_parent_item() const;
 
@@ -150,6 +160,7 @@ private:
     TextureRepeat texture_repeat_ = TextureRepeat::Inherit;
     BlendMode blend_mode_ = BlendMode::Mix;
     bool visible_ = true;
+    bool covers_opaquely_ = false;
     bool z_as_relative_ = true;
     bool redraw_pending_ = false;
     bool redraw_queued_in_tree_ = false;

@@ -90,6 +90,7 @@ void Node::add_child_node(std::unique_ptr<Node> child) {
     raw->parent_ = this;
     children_by_name_[raw->name_] = raw;
     children_.push_back(std::move(child));
+    count_chain_breaks(this, raw, +1);
     if (tree_) {
         std::shared_ptr<const NodeLink> link = raw->get_link();
         raw->propagate_enter_tree(tree_);
@@ -109,6 +110,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
     std::unique_ptr<Node> owned = std::move(*it);
     children_.erase(it);
     children_by_name_.erase(child->name_);
+    count_chain_breaks(this, child, -1);
     child->parent_ = nullptr;
     child_removed(child);
     return owned;
@@ -122,6 +124,7 @@ void Node::move_child(Node* child, int to_index) {
     std::unique_ptr<Node> owned = std::move(children_[from]);
     children_.erase(children_.begin() + from);
     children_.insert(children_.begin() + to, std::move(owned));
+    if (tree_) tree_->process_order_changed();
     child_order_changed();
 }
 
@@ -207,6 +210,33 @@ void Node::queue_free() {
     if (tree_) tree_->queue_node_for_deletion(this);
 }
 
+void Node::set_process_mode(ProcessMode mode) {
+    if (mode == process_mode_) return;
+    process_mode_ = mode;
+    if (!tree_) return;
+    refresh_disabled_in_tree();
+    tree_->process_order_changed();
+}
+
+void Node::refresh_disabled_in_tree() {
+    if (process_mode_ != ProcessMode::Inherit) {
+        disabled_in_tree_ = process_mode_ == ProcessMode::Disabled;
+    } else {
+        disabled_in_tree_ = parent_ && parent_->tree_ && parent_->disabled_in_tree_;
+    }
+    for (const auto& child : children_) {
+        if (child->tree_ && child->process_mode_ == ProcessMode::Inherit) child->refresh_disabled_in_tree();
+    }
+}
+
+void Node::count_chain_breaks(Node* parent, const Node* child, int sign) {
+    const std::uint32_t breaks = child->kind_ == Kind::CanvasItem ? child->chain_breaks_ : 1u;
+    if (breaks == 0) return;
+    for (Node* node = parent; node && node->kind_ == Kind::CanvasItem; node = node->parent_) {
+        node->chain_breaks_ = sign > 0 ? node->chain_breaks_ + breaks : node->chain_breaks_ - breaks;
+    }
+}
+
 ProcessMode Node::get_effective_process_mode() const {
     for (const Node* n = this; n; n = n->parent_) {
         if (n->process_mode_ != ProcessMode::Inherit) return n->process_mode_;
@@ -240,6 +270,9 @@ void Node::propagate_notification(Notification what) {
 void Node::propagate_enter_tree(SceneTree* tree) {
     std::shared_ptr<const NodeLink> self = link_;
     tree_ = tree;
+    disabled_in_tree_ = process_mode_ != ProcessMode::Inherit
+                                ? process_mode_ == ProcessMode::Disabled
+                                : parent_ && parent_->tree_ == tree && parent_->disabled_in_tree_;
     tree->register_node(this);
     if (!tweens_.empty()) tree->register_tween_owner(this);
     // Freed while outside a tree (or taken out after queue_free): now the tree owns it, it goes at frame end.

@@ -114,11 +114,15 @@ public:
     void queue_free();
     bool is_queued_for_deletion() const { return queued_for_deletion_; }
 
-    void set_process_mode(ProcessMode mode) { process_mode_ = mode; }
+    void set_process_mode(ProcessMode mode);
     ProcessMode get_process_mode() const { return process_mode_; }
     // Always or Disabled, from the first non-Inherit mode up the ancestors.
     ProcessMode get_effective_process_mode() const;
-    bool can_process() const { return get_effective_process_mode() != ProcessMode::Disabled; }
+    // Inside a tree the answer is kept up to date as modes change and nodes move, so the frame's walks
+    // need not climb the ancestors for every node.
+    bool can_process() const {
+        return tree_ ? !disabled_in_tree_ : get_effective_process_mode() != ProcessMode::Disabled;
+    }
 
     // A tween owned by this node: it dies with it and stands still while the node is disabled.
     std::shared_ptr<Tween> create_tween();
@@ -169,6 +173,10 @@ private:
     void step_tweens(double delta);
     bool has_tweens() const { return !tweens_.empty(); }
     static void destroy_subtree(std::unique_ptr<Node> node);
+    // Brings disabled_in_tree_ of this node and the nodes below it that inherit their mode up to date.
+    void refresh_disabled_in_tree();
+    // Keeps chain_breaks_ of the canvas items above `child` right as it joins (+1) or leaves (-1) `parent`.
+    static void count_chain_breaks(Node* parent, const Node* child, int sign);
 
     std::shared_ptr<NodeLink> link_;
     std::shared_ptr<const NodeLink> link_const_;
@@ -180,7 +188,11 @@ private:
     std::unordered_map<std::string, Node*> children_by_name_;
     std::vector<std::shared_ptr<Tween>> tweens_;
     ProcessMode process_mode_ = ProcessMode::Inherit;
+    // For a canvas item: the plain nodes and layers below it reached through canvas items only, each of
+    // which starts a chain of its own. A hidden item with none hides its whole subtree.
+    std::uint32_t chain_breaks_ = 0;
     Kind kind_ = Kind::Plain;
+    bool disabled_in_tree_ = false;
     bool ready_done_ = false;
     bool queued_for_deletion_ = false;
     bool in_tween_list_ = false;

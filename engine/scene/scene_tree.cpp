@@ -1,6 +1,8 @@
 #include "engine/scene/scene_tree.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <tuple>
 
 #include "engine/audio/audio_server.h"
@@ -28,6 +30,19 @@ struct SceneTree::PlacementState {
     // Hidden, or clipped away entirely: nothing of this chain shows, though a plain node below starts afresh.
     bool suppressed = false;
 };
+
+namespace {
+
+// An opaque cover hides the viewport only where its rect, as drawn, holds all of it; a turned rect is no
+// longer an upright one, so it is not trusted to.
+bool holds_viewport(const Transform2D& to_canvas, const std::optional<Rect2>& own, bool has_clip, const Rect2& clip,
+                    const Rect2& viewport) {
+    if (!own || to_canvas.x.y != 0.0 || to_canvas.y.x != 0.0) return false;
+    if (has_clip && !clip.encloses(viewport)) return false;
+    return to_canvas.xform_rect(*own).encloses(viewport);
+}
+
+} // namespace
 
 SceneTree::SceneTree() {
     input_.set_dispatcher([this](const InputEvent& event) { dispatch_input(event); });
@@ -212,9 +227,15 @@ void SceneTree::remove_pre_repaint_hook(HookId id) {
     std::erase_if(repaint_hooks_, [id](const RepaintHook& hook) { return hook.id == id; });
 }
 
-void SceneTree::register_node(Node* node) { registry_[node->get_instance_id()] = node; }
+void SceneTree::register_node(Node* node) {
+    registry_[node->get_instance_id()] = node;
+    process_list_stale_ = true;
+}
 
-void SceneTree::unregister_node(Node* node) { registry_.erase(node->get_instance_id()); }
+void SceneTree::unregister_node(Node* node) {
+    registry_.erase(node->get_instance_id());
+    process_list_stale_ = true;
+}
 
 void SceneTree::queue_node_for_deletion(Node* node) { deletion_queue_.emplace_back(node); }
 
@@ -238,12 +259,27 @@ void SceneTree::collect_tree_order(std::vector<std::uint64_t>& out) const {
     Walk::run(root_.get(), out);
 }
 
+void SceneTree::gather_process_list() {
+    process_list_.clear();
+    if (!root_) return;
+    struct Walk {
+        static void run(const Node* node, std::vector<std::shared_ptr<const NodeLink>>& out) {
+            if (!node->disabled_in_tree_) out.push_back(node->get_link());
+            for (const auto& child : node->children_) run(child.get(), out);
+        }
+    };
+    Walk::run(root_.get(), process_list_);
+    process_list_stale_ = false;
+}
+
 void SceneTree::run_process(double delta) {
-    collect_tree_order(process_snapshot_);
-    for (std::uint64_t id : process_snapshot_) {
-        // Looked up again for every node: a handler earlier in the pass may have removed or freed it.
-        Node* node = instance_from_id(id);
-        if (!node || !node->can_process()) continue;
+    // The list is the pass's snapshot: a node added meanwhile first processes next frame.
+    if (process_list_stale_) gather_process_list();
+    const std::size_t count = process_list_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        // A handler earlier in the pass may have removed, freed or disabled it.
+        Node* node = process_list_[i]->node;
+        if (!node || node->tree_ != this || !node->can_process()) continue;
         node->process(delta);
         if (finished_) return;
     }
@@ -299,6 +335,10 @@ void SceneTree::dispatch_input(const InputEvent& event) {
 }
 
 void SceneTree::collect_canvas_items(std::vector<CanvasItemPlacement>& out) const {
+    collect_canvas_items(out, Collect::Everything);
+}
+
+void SceneTree::collect_canvas_items(std::vector<CanvasItemPlacement>& out, Collect what) const {
     out.clear();
     if (!root_) return;
     PlacementState state;
@@ -306,16 +346,20 @@ void SceneTree::collect_canvas_items(std::vector<CanvasItemPlacement>& out) cons
     state.tinted = true;
     state.tint = root_->get_canvas_modulate();
     std::uint32_t layer_counter = 0;
-    collect_placements(root_.get(), state, out, layer_counter);
+    collect_placements(root_.get(), state, out, layer_counter, what);
     for (std::size_t i = 0; i < out.size(); ++i) out[i].tree_order = static_cast<std::uint32_t>(i);
     std::sort(out.begin(), out.end(), [](const CanvasItemPlacement& a, const CanvasItemPlacement& b) {
         return std::tie(a.layer, a.canvas_order, a.z, a.tree_order) <
                std::tie(b.layer, b.canvas_order, b.z, b.tree_order);
     });
+    if (what != Collect::Drawn) return;
+    // The last opaque cover over the whole viewport hides everything drawn before it.
+    auto last_cover = std::find_if(out.rbegin(), out.rend(), [](const auto& p) { return p.covers_viewport; });
+    if (last_cover != out.rend()) out.erase(out.begin(), std::prev(last_cover.base()));
 }
 
 void SceneTree::collect_placements(Node* node, const PlacementState& state, std::vector<CanvasItemPlacement>& out,
-                                   std::uint32_t& layer_counter) const {
+                                   std::uint32_t& layer_counter, Collect what) const {
     PlacementState next = state;
     if (node->kind_ == Node::Kind::CanvasLayer) {
         auto* layer = static_cast<CanvasLayer*>(node);
@@ -339,8 +383,12 @@ void SceneTree::collect_placements(Node* node, const PlacementState& state, std:
             next.has_clip = true;
         }
         if (next.has_clip && !next.clip.has_area()) next.suppressed = true;
+        // A tint of alpha 0 hides the chain from the eye, though it stays there for the pointer.
+        if (what == Collect::Drawn && !(next.modulate.a > 0.0f)) next.suppressed = true;
         if (next.suppressed) {
-            for (const auto& child : node->children_) collect_placements(child.get(), next, out, layer_counter);
+            // Only a plain node or a layer below starts a chain that can show again.
+            if (item->chain_breaks_ == 0) return;
+            for (const auto& child : node->children_) collect_placements(child.get(), next, out, layer_counter, what);
             return;
         }
         CanvasItemPlacement placement;
@@ -348,13 +396,19 @@ void SceneTree::collect_placements(Node* node, const PlacementState& state, std:
         placement.transform = to_canvas;
         placement.modulate = next.modulate * item->self_modulate_;
         if (state.tinted) placement.modulate = placement.modulate * state.tint;
+        const bool drawn = what == Collect::Everything || placement.modulate.a > 0.0f;
         placement.layer = state.layer;
         placement.z = next.z;
         placement.filter = next.filter;
         placement.has_clip = next.has_clip;
         placement.clip = next.clip;
         placement.canvas_order = state.canvas_order;
-        out.push_back(placement);
+        if (what == Collect::Drawn && item->covers_opaquely_ && item->blend_mode_ == BlendMode::Mix &&
+            placement.modulate.a >= 1.0f && !item->draw_list_.empty()) {
+            placement.covers_viewport = holds_viewport(to_canvas, item->get_cover_rect(), next.has_clip, next.clip,
+                                                       root_->get_visible_rect());
+        }
+        if (drawn) out.push_back(placement);
     } else {
         // A plain node starts a new chain of canvas items, as it has no transform, tint or z of its own.
         next.transform = Transform2D{};
@@ -365,12 +419,12 @@ void SceneTree::collect_placements(Node* node, const PlacementState& state, std:
         next.clip = Rect2{};
         next.suppressed = false;
     }
-    for (const auto& child : node->children_) collect_placements(child.get(), next, out, layer_counter);
+    for (const auto& child : node->children_) collect_placements(child.get(), next, out, layer_counter, what);
 }
 
 void SceneTree::collect_render_queue(RenderQueue& out) const {
     out.clear();
-    collect_canvas_items(placement_scratch_);
+    collect_canvas_items(placement_scratch_, Collect::Drawn);
     for (const CanvasItemPlacement& placement : placement_scratch_) {
         const CanvasItem* item = placement.item;
         if (item->draw_list_.empty()) continue;

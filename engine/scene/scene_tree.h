@@ -119,7 +119,8 @@ public:
     // Every visible canvas item in final draw order: layers ascending (the default canvas is 0), then
     // effective z, then tree order.
     void collect_canvas_items(std::vector<CanvasItemPlacement>& out) const;
-    // The same order, keeping only items with something drawn.
+    // The same order, keeping only items with something drawn that shows: an item or chain tinted to alpha 0
+    // is left out.
     void collect_render_queue(RenderQueue& out) const;
 
     // Every node entering the tree, right after its enter_tree.
@@ -151,9 +152,16 @@ private:
     void run_process(double delta);
     void run_tweens(double delta);
     void collect_tree_order(std::vector<std::uint64_t>& out) const;
+    // Nodes entered, left, moved among their siblings or changed process mode: the next process pass
+    // gathers its list afresh.
+    void process_order_changed() { process_list_stale_ = true; }
+    void gather_process_list();
     struct PlacementState;
+    // Everything visible, as the pointer finds it; or only what leaves a mark on screen, for drawing.
+    enum class Collect { Everything, Drawn };
+    void collect_canvas_items(std::vector<CanvasItemPlacement>& out, Collect what) const;
     void collect_placements(Node* node, const PlacementState& state, std::vector<CanvasItemPlacement>& out,
-                            std::uint32_t& layer_counter) const;
+                            std::uint32_t& layer_counter, Collect what) const;
 
     std::unique_ptr<GuiInputRouter> owned_gui_router_;
     GuiInputRouter* gui_router_ = nullptr;
@@ -176,7 +184,10 @@ private:
 
     // Scratch lists reused every frame so the walks allocate nothing once warm; input keeps one per nesting
     // level because an event injected by a handler is dispatched inside the outer one.
-    std::vector<std::uint64_t> process_snapshot_;
+    // Every node that may process, in tree order, as the pass starts; kept between frames while the tree
+    // holds still, so a pass neither walks the tree nor looks a node up by id.
+    std::vector<std::shared_ptr<const NodeLink>> process_list_;
+    bool process_list_stale_ = true;
     std::deque<std::vector<std::uint64_t>> input_snapshots_;
     int input_depth_ = 0;
     mutable std::vector<CanvasItemPlacement> placement_scratch_;

@@ -135,6 +135,7 @@ public:
     void set_clip_contents(bool clip);
     bool is_clipping_contents() const { return clip_contents_; }
     std::optional<Rect2> get_clip_rect() const override;
+    std::optional<Rect2> get_cover_rect() const override { return Rect2{{}, size_}; }
 
     // ---- Input ----------------------------------------------------------------------------------------
     void set_mouse_filter(MouseFilter filter) { mouse_filter_ = filter; }

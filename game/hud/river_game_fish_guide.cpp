@@ -97,6 +97,8 @@ void RiverGame::_create_fish_guide_panel(engine::CanvasLayer* canvas) {
     page->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
     page->set_z_index(FISH_GUIDE_Z);
     page->set_mouse_filter(engine::MouseFilter::Stop);
+    // Its parchment is opaque over the whole window: the river beneath goes on unseen and undrawn.
+    page->set_covers_opaquely(true);
     page->hide();
     fish_guide_panel = page;
 

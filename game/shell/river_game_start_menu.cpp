@@ -238,6 +238,8 @@ void RiverGameStartMenu::_build_backdrop() {
     backdrop->set_texture_filter(engine::TextureFilter::Nearest);
     backdrop->set_mouse_filter(engine::MouseFilter::Ignore);
     backdrop->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
+    // The picture is opaque and covers the whole page, so the river paused beneath it need not be drawn.
+    backdrop->set_covers_opaquely(true);
 }
 
 void RiverGameStartMenu::_build_title_art() {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -378,4 +380,74 @@ TEST_F(CanvasRecordingTest, CommandsAreReadableWithTheirParameters) {
     list.clear();
     EXPECT_TRUE(list.empty());
     EXPECT_TRUE(list.vertices().empty());
+}
+
+TEST_F(CanvasRecordingTest, CallsOfAlphaZeroAreKeptAsCommandsButBuildNoTriangles) {
+    const TextureRef texture = checker_texture(8, 8);
+    auto mesh = std::make_shared<Mesh>();
+    mesh->positions = {{0, 0}, {10, 0}, {0, 10}};
+    const Vector2 square[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const Vector2 square_uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    struct Case {
+        const char* name;
+        std::function<void(Canvas&, Color)> draw;
+    };
+    const Case cases[] = {
+            {"line",
+             [](Canvas& c, Color k) {
+                 c.draw_line({0, 0}, {10, 10}, k, 3.0, true);
+             }},
+            {"polyline", [&](Canvas& c, Color k) { c.draw_polyline(square, k, 2.0); }},
+            {"arc",
+             [](Canvas& c, Color k) {
+                 c.draw_arc({5, 5}, 5, 0.0, TAU, 16, k, 2.0);
+             }},
+            {"circle",
+             [](Canvas& c, Color k) {
+                 c.draw_circle({5, 5}, 5, k, true);
+             }},
+            {"filled rect",
+             [](Canvas& c, Color k) {
+                 c.draw_rect(Rect2{0, 0, 1280, 720}, k);
+             }},
+            {"outlined rect",
+             [](Canvas& c, Color k) {
+                 c.draw_rect(Rect2{0, 0, 10, 10}, k, false, 2.0);
+             }},
+            {"polygon", [&](Canvas& c, Color k) { c.draw_colored_polygon(square, k); }},
+            {"triangles",
+             [&](Canvas& c, Color k) {
+                 const Color each[3] = {Color{1, 0, 0, k.a}, Color{0, 1, 0, k.a}, Color{0, 0, 1, k.a}};
+                 c.draw_colored_triangles({square, 3}, each);
+             }},
+            {"textured polygon", [&](Canvas& c, Color k) { c.draw_polygon(square, square_uvs, texture, k); }},
+            {"texture rect",
+             [&](Canvas& c, Color k) {
+                 c.draw_texture_rect(texture, Rect2{0, 0, 64, 64}, true, k);
+             }},
+            {"region",
+             [&](Canvas& c, Color k) {
+                 c.draw_texture_rect_region(texture, Rect2{0, 0, 8, 8}, {0, 0, 4, 4}, k);
+             }},
+            {"mesh", [&](Canvas& c, Color k) { c.draw_mesh(mesh, texture, k); }},
+    };
+    for (const Case& test : cases) {
+        list.clear();
+        {
+            Canvas canvas(list, context);
+            test.draw(canvas, Color{1.0f, 1.0f, 1.0f, 0.0f});
+        }
+        ASSERT_EQ(list.commands().size(), 1u) << test.name;
+        EXPECT_EQ(list.commands()[0].index_count, 0u) << test.name;
+        EXPECT_TRUE(list.vertices().empty()) << test.name;
+        EXPECT_TRUE(list.batches().empty()) << test.name;
+
+        // The same call with any alpha at all draws.
+        list.clear();
+        {
+            Canvas canvas(list, context);
+            test.draw(canvas, Color{1.0f, 1.0f, 1.0f, 0.01f});
+        }
+        EXPECT_FALSE(list.batches().empty()) << test.name;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/render/canvas.h"
@@ -168,5 +169,97 @@ TEST_F(GeometryBuilderTest, MeshDrawnSmallSamplesTheMipLevelNearestItsScale) {
         builder.build({item});
         ASSERT_EQ(builder.batches().size(), 1u) << c.name;
         EXPECT_EQ(builder.batches()[0].pixels->width, c.width) << c.name;
+    }
+}
+
+TEST_F(GeometryBuilderTest, ShadedPixelsCountEveryTriangleCutToTheTargetAndItsClip) {
+    struct Case {
+        const char* name;
+        Rect2 rect;
+        bool clipped;
+        double pixels;
+    };
+    const Case cases[] = {
+            {"inside", Rect2{10, 10, 20, 10}, false, 200.0},
+            {"half past the right edge", Rect2{90, 0, 20, 10}, false, 100.0},
+            {"past every edge", Rect2{-50, -50, 200, 200}, false, 100.0 * 50.0},
+            {"cut by its clip", Rect2{0, 0, 40, 40}, true, 10.0 * 40.0},
+    };
+    for (const Case& test : cases) {
+        list.clear();
+        {
+            Canvas canvas(list, context);
+            canvas.draw_rect(test.rect, colors::WHITE);
+            // Drawn twice: overdraw is shaded twice.
+            canvas.draw_rect(test.rect, colors::WHITE);
+        }
+        RenderItem item = item_for(list);
+        item.has_clip = test.clipped;
+        item.clip = Rect2{30, 0, 10, 100};
+        builder.build({item});
+        EXPECT_NEAR(builder.get_shaded_pixels(100, 50), 2.0 * test.pixels, 1e-6) << test.name;
+    }
+}
+
+TEST_F(GeometryBuilderTest, KeptGeometryIsReusedUntilTheListTheTransformTheTintOrTheScaleChanges) {
+    const TextureRef texture = solid_texture(8, 8);
+    auto record = [&](DrawList& into, double width) {
+        into.clear();
+        Canvas canvas(into, context);
+        canvas.draw_rect(Rect2{0, 0, width, 10}, Color{1.5f, 1.0f, 1.0f, 1.0f});
+        canvas.draw_texture_rect(texture, Rect2{0, 20, 16, 16}, true);
+    };
+    record(list, 10);
+    RenderItem item = item_for(list);
+    // A fresh list and builder give what the kept geometry must equal.
+    auto expect_as_fresh = [&](const char* name) {
+        DrawList fresh_list;
+        record(fresh_list, list.commands()[0].rect.size.x);
+        RenderItem fresh_item = item;
+        fresh_item.list = &fresh_list;
+        GeometryBuilder fresh;
+        fresh.set_output_scale(builder.get_output_scale());
+        fresh.build({fresh_item});
+        ASSERT_EQ(builder.vertices().size(), fresh.vertices().size()) << name;
+        for (std::size_t k = 0; k < fresh.vertices().size(); ++k) {
+            const OutputVertex& a = builder.vertices()[k];
+            const OutputVertex& b = fresh.vertices()[k];
+            EXPECT_TRUE(a.x == b.x && a.y == b.y && a.u == b.u && a.v == b.v && a.r == b.r && a.g == b.g &&
+                        a.b == b.b && a.a == b.a)
+                    << name << " vertex " << k;
+        }
+        EXPECT_EQ(builder.indices(), fresh.indices()) << name;
+    };
+    builder.build({item});
+    ASSERT_GT(builder.get_transformed_vertex_count(), 0u);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+            {"repainted", [&] { record(list, 30); }},
+            {"moved",
+             [&] {
+                 item.transform = Transform2D::from_parts({5, 7}, 0.0, {1, 1});
+             }},
+            {"turned and scaled",
+             [&] {
+                 item.transform = Transform2D::from_parts({5, 7}, 0.3, {2, 0.5});
+             }},
+            {"tinted",
+             [&] {
+                 item.modulate = Color{0.5f, 1.0f, 1.0f, 0.5f};
+             }},
+            {"drawn at another scale", [&] { builder.set_output_scale(1.5); }},
+    };
+    for (const Case& test : cases) {
+        builder.build({item});
+        EXPECT_EQ(builder.get_transformed_vertex_count(), 0u) << "unchanged before " << test.name;
+        expect_as_fresh(test.name);
+        test.change();
+        builder.build({item});
+        EXPECT_EQ(builder.get_transformed_vertex_count(), builder.vertices().size()) << test.name;
+        expect_as_fresh(test.name);
     }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,12 +91,44 @@ TEST_F(CanvasTest, HiddenItemsAndLayersLeaveTheQueueWithEverythingBelowThem) {
     EXPECT_FALSE(layer->find_child("Panel")->as<CanvasItem>()->is_visible_in_tree());
 }
 
+TEST_F(CanvasTest, CollectingSkipsAHiddenSubtreeUnlessAPlainNodeBelowStartsAChainAfresh) {
+    // Counts how often the walk asks it for its transform, which it does for every item it visits.
+    class CountedBox : public scene_test::BoxItem {
+    public:
+        using BoxItem::BoxItem;
+        mutable int visits = 0;
+        engine::Transform2D get_transform() const override {
+            ++visits;
+            return BoxItem::get_transform();
+        }
+    };
+    Node* root = tree.get_root();
+    auto* panel = box(root, "Panel");
+    auto* row = panel->add_child(std::make_unique<CountedBox>("Row"));
+    auto* icon = row->add_child(std::make_unique<CountedBox>("Icon"));
+    panel->hide();
+    tree.step(0.0);
+    row->visits = icon->visits = 0;
+    EXPECT_EQ(drawn_names(), (std::vector<std::string>{}));
+    EXPECT_EQ(row->visits + icon->visits, 0);
+
+    // A plain node below brings the walk back, down to where it hangs; it shows what it holds.
+    auto* group = icon->add_child(std::make_unique<Node>("Group"));
+    box(group, "Loose");
+    EXPECT_EQ(drawn_names(), (std::vector<std::string>{"Loose"}));
+    EXPECT_GT(icon->visits, 0);
+    icon->remove_child(group);
+    row->visits = icon->visits = 0;
+    EXPECT_EQ(drawn_names(), (std::vector<std::string>{}));
+    EXPECT_EQ(row->visits + icon->visits, 0);
+}
+
 TEST_F(CanvasTest, TintsMultiplyDownTheTreeAndTheCanvasTintOnlyReachesTheDefaultCanvas) {
     Node* root = tree.get_root();
     tree.get_root()->set_canvas_modulate(Color{0.5f, 0.5f, 0.5f, 1.0f});
     auto* world = box(root, "World");
     world->set_modulate(Color{1.0f, 0.5f, 1.0f, 1.0f});
-    world->set_self_modulate(Color{0.0f, 0.0f, 0.0f, 0.0f});
+    world->set_self_modulate(Color{0.0f, 0.0f, 0.0f, 1.0f});
     auto* fish = box(world, "Fish");
     fish->set_self_modulate(Color{2.0f, 1.0f, 1.0f, 1.0f});
     auto* layer = root->add_child(std::make_unique<CanvasLayer>("Hud"));
@@ -105,10 +138,69 @@ TEST_F(CanvasTest, TintsMultiplyDownTheTreeAndTheCanvasTintOnlyReachesTheDefault
     RenderQueue queue;
     tree.collect_render_queue(queue);
     ASSERT_EQ(queue.size(), 3u);
-    EXPECT_EQ(queue[0].modulate, (Color{0.0f, 0.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(queue[0].modulate, (Color{0.0f, 0.0f, 0.0f, 1.0f}));
     // A glow above 1 survives the chain for the renderer's additive pass.
     EXPECT_EQ(queue[1].modulate, (Color{1.0f, 0.25f, 0.5f, 1.0f}));
     EXPECT_EQ(queue[2].modulate, (Color{1.0f, 1.0f, 1.0f, 1.0f}));
+}
+
+TEST_F(CanvasTest, ItemsTintedToAlphaZeroLeaveTheRenderQueueButStayForThePointer) {
+    Node* root = tree.get_root();
+    auto* weather = box(root, "Weather");
+    box(weather, "Drops");
+    // A plain node starts a new chain, with its own tint.
+    auto* group = weather->add_child(std::make_unique<Node>("Group"));
+    box(group, "Detached");
+    auto* panel = box(root, "Panel");
+    box(panel, "Caption");
+    auto* ghost = box(root, "Ghost");
+    auto* layer = root->add_child(std::make_unique<CanvasLayer>("Hud"));
+    box(layer, "Bar");
+
+    struct Case {
+        const char* name;
+        std::function<void()> tint;
+        std::vector<std::string> drawn;
+    };
+    const Case cases[] = {
+            {"nothing clear", [] {}, {"Weather", "Drops", "Detached", "Panel", "Caption", "Ghost", "Bar"}},
+            {"a chain's tint",
+             [&] {
+                 weather->set_modulate(Color{1, 1, 1, 0});
+             },
+             {"Detached", "Panel", "Caption", "Ghost", "Bar"}},
+            {"an item's own tint",
+             [&] {
+                 panel->set_self_modulate(Color{2, 2, 2, 0});
+             },
+             {"Detached", "Caption", "Ghost", "Bar"}},
+            {"alpha cancelled down the chain",
+             [&] {
+                 ghost->set_modulate(Color{1, 1, 1, 0.0f} * Color{1, 1, 1, 1});
+             },
+             {"Detached", "Caption", "Bar"}},
+            {"the canvas tint",
+             [&] {
+                 tree.get_root()->set_canvas_modulate(Color{1, 1, 1, 0});
+             },
+             {"Bar"}},
+    };
+    for (const Case& test : cases) {
+        test.tint();
+        tree.step(0.0);
+        RenderQueue queue;
+        tree.collect_render_queue(queue);
+        std::vector<std::string> names;
+        for (const auto& item : queue) {
+            for (Node* node : std::vector<Node*>{weather, weather->get_child(0), group->get_child(0), panel,
+                                                 panel->get_child(0), ghost, layer->get_child(0)}) {
+                if (&node->as<CanvasItem>()->get_draw_list() == item.list) names.push_back(node->get_name());
+            }
+        }
+        EXPECT_EQ(names, test.drawn) << test.name;
+        // The pointer still finds what the eye cannot see.
+        EXPECT_EQ(drawn_names().size(), 7u) << test.name;
+    }
 }
 
 TEST_F(CanvasTest, FilterAndRepeatAreInheritedAndResolvedForRecording) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -141,6 +142,53 @@ TEST_F(FrameTest, DisabledSubtreeStopsProcessInputAndTweensButAnAlwaysChildRuns)
     scene->set_process_mode(ProcessMode::Inherit);
     tree.step(0.5);
     EXPECT_DOUBLE_EQ(mover->get_position().x, 50.0);
+}
+
+TEST_F(FrameTest, TheProcessingNodesFollowTheTreeAcrossAddRemoveMoveReparentAndModeChanges) {
+    Node* root = tree.get_root();
+    JournalNode* river = make(root, "River");
+    JournalNode* fish = make(river, "Fish");
+    JournalNode* hud = make(root, "Hud");
+    auto processed = [&] {
+        journal.clear();
+        tree.step(1.0 / 60.0);
+        Journal names;
+        for (const std::string& entry : journal) {
+            if (entry.ends_with(":process")) names.push_back(entry.substr(0, entry.size() - 8));
+        }
+        return names;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        Journal expected;
+    };
+    std::unique_ptr<Node> held;
+    const Case cases[] = {
+            {"as built", [] {}, {"River", "Fish", "Hud"}},
+            {"a child added", [&] { make(river, "Debris"); }, {"River", "Fish", "Debris", "Hud"}},
+            {"moved first",
+             [&] { river->move_child(river->find_child("Debris"), 0); },
+             {"River", "Debris", "Fish", "Hud"}},
+            {"taken out", [&] { held = river->remove_child(fish); }, {"River", "Debris", "Hud"}},
+            {"put back elsewhere", [&] { hud->add_child(std::move(held)); }, {"River", "Debris", "Hud", "Fish"}},
+            {"disabled", [&] { hud->set_process_mode(ProcessMode::Disabled); }, {"River", "Debris"}},
+            {"a disabled child made to run",
+             [&] { fish->set_process_mode(ProcessMode::Always); },
+             {"River", "Debris", "Fish"}},
+            {"moved under a running parent",
+             [&] { river->add_child(hud->remove_child(fish)); },
+             {"River", "Debris", "Fish"}},
+            {"inheriting again", [&] { fish->set_process_mode(ProcessMode::Inherit); }, {"River", "Debris", "Fish"}},
+            {"moved under the disabled parent",
+             [&] { hud->add_child(river->remove_child(fish)); },
+             {"River", "Debris"}},
+            {"enabled again", [&] { hud->set_process_mode(ProcessMode::Inherit); }, {"River", "Debris", "Hud", "Fish"}},
+    };
+    for (const Case& test : cases) {
+        test.change();
+        EXPECT_EQ(processed(), test.expected) << test.name;
+    }
 }
 
 TEST_F(FrameTest, InputGoesEarlyStageInReverseTreeOrderThenGuiThenLateStage) {
