@@ -1046,6 +1046,9 @@ public:
     engine::PanelContainer* message_panel = nullptr;
     engine::Label* message_label = nullptr;
     engine::Label* weather_status_label = nullptr;
+    // The weather whose text the label holds (null for an id outside the table), valid once written.
+    const WeatherDefinition* weather_status_definition = nullptr;
+    bool weather_status_written = false;
     engine::Label* activity_note_label = nullptr;
 
     engine::Control* upgrade_panel = nullptr;
