@@ -440,6 +440,9 @@ TEST_F(StartMenuScreenshot, TheFittedBackdropLooksLikeTheOriginalStretchedOverTh
     const std::vector<engine::Color> fitted = render_still("start_menu/backdrop_fitted.png");
     menu->backdrop->set_texture(menu->backdrop_source);
     menu->backdrop->set_stretch_mode(engine::StretchMode::KeepAspectCovered);
+    // A frame of no time: the backdrop records again, the rain stays where it was.
+    frame(0.0);
+    ASSERT_EQ(menu->backdrop->get_draw_list().commands().at(0).texture, menu->backdrop_source);
     const std::vector<engine::Color> stretched = render_still("start_menu/backdrop_stretched.png");
     ASSERT_EQ(fitted.size(), stretched.size());
     double sum[3] = {0.0, 0.0, 0.0};
