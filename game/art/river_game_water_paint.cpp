@@ -9,7 +9,6 @@
 
 #include "engine/core/math.h"
 #include "engine/render/canvas.h"
-#include "engine/scene/camera_2d.h"
 #include "game/art/world_paint_textures.h"
 #include "game/scene/river_game.h"
 
@@ -35,8 +34,6 @@ constexpr int RIPPLE_SHEET_COLUMNS = 4;
 constexpr int RIPPLE_SHEET_ROWS = 8;
 constexpr Vector2 RIPPLE_CELL = {172.0, 64.0};
 constexpr int BANK_RIPPLES_PER_SIDE = 7;
-// How far past the view the see-through water layers reach, so that small camera moves need no repaint.
-constexpr double WATER_LAYER_MARGIN = 256.0;
 
 } // namespace
 
@@ -73,9 +70,6 @@ void RiverGame::_draw_water_surface(engine::Canvas& canvas, std::span<const Vect
             &paint_textures->water_detail};
     std::array<Vector2, 8> uvs{};
     const std::span<Vector2> polygon_uvs(uvs.data(), std::min(uvs.size(), river_polygon.size()));
-    const engine::Rect2 area = _water_layer_view().grow(WATER_LAYER_MARGIN);
-    paint_textures->water_layer_area = area;
-    const Vector2 direction = (RIVER_END - RIVER_START).normalized();
     for (std::size_t i = 0; i < layers.size(); ++i) {
         const engine::TextureRef& texture = *textures[i];
         const SurfaceLayer& layer = layers[i];
@@ -87,36 +81,8 @@ void RiverGame::_draw_water_surface(engine::Canvas& canvas, std::span<const Vect
         _water_surface_uvs(river_polygon, layer.tile, layer.flow_speed, ambient_time, polygon_uvs, layer.lateral_speed);
         Color color = layer.color;
         if (forest) color.a = float(layer.forest_alpha);
-        if (i == 0) {
-            // The base colours every pixel of the river: the plain repeated picture.
-            canvas.draw_polygon(river_polygon.first(polygon_uvs.size()), polygon_uvs, texture, color);
-            continue;
-        }
-        Vector2 lo = polygon_uvs[0], hi = polygon_uvs[0];
-        for (const Vector2& uv : polygon_uvs) {
-            lo = {std::min(lo.x, uv.x), std::min(lo.y, uv.y)};
-            hi = {std::max(hi.x, uv.x), std::max(hi.y, uv.y)};
-        }
-        WaterLayerMesh& mesh = paint_textures->water_layers[i - 1];
-        mesh.set_texture(texture);
-        WaterLayerMesh::Placement placement;
-        placement.origin = RIVER_START;
-        placement.direction = direction;
-        placement.normal = {-direction.y, direction.x};
-        placement.tile = layer.tile;
-        placement.scroll = {ambient_time * layer.flow_speed, ambient_time * layer.lateral_speed};
-        placement.river_uv = {lo, hi - lo};
-        placement.area = area;
-        mesh.build(placement);
-        canvas.draw_mesh(mesh.get_mesh(), texture, color);
+        canvas.draw_polygon(river_polygon.first(polygon_uvs.size()), polygon_uvs, texture, color);
     }
-}
-
-engine::Rect2 RiverGame::_water_layer_view() const {
-    if (!camera) return world_background_rect();
-    const double zoom = std::max(0.1, camera->get_zoom());
-    const Vector2 view = _ui_viewport_size() / zoom;
-    return {camera->get_position() - view * 0.5, view};
 }
 
 void RiverGame::_draw_map_water_ripples(engine::Canvas& canvas, Vector2 direction, Vector2 /*normal*/,

@@ -6,9 +6,7 @@
 
 #include <array>
 
-#include "engine/core/rect2.h"
 #include "engine/render/texture.h"
-#include "game/art/water_layer_mesh.h"
 
 struct WorldPaintTextures {
     static constexpr std::array<const char*, 3> WATER_SURFACE_TEXTURES = {"assets/pixel/water_surface_base.png",
@@ -53,9 +51,4 @@ struct WorldPaintTextures {
     engine::TextureRef reeds;
     engine::TextureRef gravel;
     engine::TextureRef fishpass;
-
-    // The flow, glint and detail layers of the water, refilled at every paint.
-    std::array<WaterLayerMesh, 3> water_layers;
-    // The part of the world those layers covered at the last paint; a view that leaves it needs a repaint.
-    engine::Rect2 water_layer_area;
 };

@@ -751,8 +751,6 @@ public:
 
     // Water surface and river condition.
     double _water_speed_factor() const;
-    // The world the camera shows now; the see-through water layers cover it and a margin.
-    engine::Rect2 _water_layer_view() const;
     static void _water_surface_uvs(std::span<const engine::Vector2> polygon, double tile_size, double flow_speed,
                                    double time_value, std::span<engine::Vector2> uvs, double lateral_speed = 0.0);
     void _draw_water_surface(engine::Canvas& canvas, std::span<const engine::Vector2> river_polygon,

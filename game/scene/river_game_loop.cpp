@@ -12,7 +12,6 @@
 #include "engine/scene/viewport.h"
 #include "engine/ui/button.h"
 #include "engine/ui/control.h"
-#include "game/art/world_paint_textures.h"
 #include "game/platform/access_gate.h"
 #include "game/scene/river_game.h"
 #include "game/scene/world_light.h"
@@ -436,7 +435,5 @@ void RiverGame::_settle_world_repaint() {
         world_repaint_pending = false;
         queue_redraw();
     }
-    // However the camera moved, the see-through water must still reach past the view.
-    if (paint_textures && camera && !paint_textures->water_layer_area.encloses(_water_layer_view())) queue_redraw();
     if (is_redraw_queued()) _queue_fishing_marks_redraw();
 }
