@@ -157,8 +157,13 @@ void RiverGame::_draw_world(engine::Canvas& canvas) {
     _draw_accountant(canvas);
     _draw_facility_npcs(canvas);
 
-    // 22-28.
+    // 22. Steps 23 to 28 follow on the fishing marks item, drawn right above this painting.
     _draw_placement_previews(canvas);
+}
+
+void RiverGame::_draw_fishing_marks(engine::Canvas& canvas) {
+    if (!paint_textures || !get_tree()) return;
+    // 23-28.
     _draw_nets(canvas);
     _draw_rod_slot(canvas);
     _draw_fishing_feedback(canvas);

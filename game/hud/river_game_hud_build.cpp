@@ -276,9 +276,12 @@ void RiverGame::_create_hud() {
     engine::NodeRef<RiverGame> self(this);
     hud_refresh_hook.install(*tree, [self, tree] {
         RiverGame* game = self.get();
-        if (!game || !game->hud_refresh_pending) return;
-        game->_refresh_hud();
-        if (engine::Gui* gui = engine::Gui::find(tree)) gui->layout_all();
+        if (!game) return;
+        if (game->hud_refresh_pending) {
+            game->_refresh_hud();
+            if (engine::Gui* gui = engine::Gui::find(tree)) gui->layout_all();
+        }
+        game->_settle_world_repaint();
     });
 }
 

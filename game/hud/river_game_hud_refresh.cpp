@@ -310,7 +310,7 @@ void RiverGame::_refresh_hud() {
 
     // 12-13.
     _refresh_event_hud();
-    queue_redraw();
+    _queue_world_repaint();
 }
 
 void RiverGame::_refresh_rod_upgrade_button(engine::Button* button, std::string_view label_text, int level,

@@ -41,6 +41,11 @@ void RiverGame::_refresh_weather_status() {
     weather_status_label->set_visible(visible);
     if (activity_note_label) activity_note_label->set_visible(visible && activity_note_remaining > 0.0);
     if (!visible) return;
+    // Called every frame: the text only changes with the weather, so it is formatted only then.
+    const WeatherDefinition* weather = _weather_definition(current_weather);
+    if (weather_status_written && weather == weather_status_definition) return;
+    weather_status_definition = weather;
+    weather_status_written = true;
     const double factor = _weather_spawn_interval_multiplier();
     const long percent = factor > 0.0 ? std::lround((1.0 / factor - 1.0) * 100.0) : 0;
     const std::string flow = percent == 0 ? std::string("鱼流正常") : fmt::format("鱼流{:+d}%", percent);

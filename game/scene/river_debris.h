@@ -5,7 +5,6 @@
 // Nets and the hand net take it off the river with caught_by_net(); a piece that passes the end of its course
 // reports `escaped` once and frees itself. Without its picture it shows a drawn shape of its kind.
 
-#include <set>
 #include <string>
 
 #include "engine/core/color.h"
@@ -14,6 +13,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/node_2d.h"
 #include "game/scene/debris_types.h"
+#include "game/scene/net_index_set.h"
 
 namespace engine {
 class Canvas;
@@ -61,7 +61,7 @@ public:
     double drift_speed = 72.0;
     engine::Vector2 drift_direction{1.0, 0.0};
     // Barrier nets already met; each net acts on a piece once.
-    std::set<int> checked_net_ids;
+    NetIndexSet checked_net_ids;
 
     // debris_name; the scene binds the piece's id in its handler.
     engine::Signal<std::string> escaped;

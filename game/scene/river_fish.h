@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -18,6 +17,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/node_2d.h"
 #include "game/model/fish_type_record.h"
+#include "game/scene/net_index_set.h"
 
 namespace engine {
 class Canvas;
@@ -111,7 +111,7 @@ public:
     double specimen_weight = 0.0;
     engine::Vector2 swim_direction{1.0, 0.0};
     // Nets that have already judged this fish or that it has passed.
-    std::set<int> checked_net_ids;
+    NetIndexSet checked_net_ids;
     // While above 0 the fish circles feeding_orbit_center; feeding refreshes it every frame it holds the fish.
     double feeding_orbit_time = 0.0;
     engine::Vector2 feeding_orbit_center;

@@ -176,6 +176,10 @@ public:
     double weather_remaining = 85.0;
     std::string current_weather = "clear";
     double ambient_redraw_elapsed = 0.0;
+    // Set while this frame's update advanced the ambient clock, whose repaint then comes within 0.05 s.
+    bool ambient_repaint_running = false;
+    // A world repaint asked for while the ambient repaint was running, not yet done.
+    bool world_repaint_pending = false;
     double event_visual_pulse = 0.0;
     double event_cooldown_remaining = EVENT_FIRST_DELAY;
     std::string last_event_id;
@@ -218,12 +222,18 @@ public:
     static constexpr int BOSS_Z = 13;
     static constexpr int PLACEMENT_OVERLAY_Z = 15;
     static constexpr int COIN_EFFECTS_Z = 40;
+    // Right above the world painting and below every moving node, exactly where the painting ends.
+    static constexpr int FISHING_MARKS_Z = 0;
     // Above the moving world, below the coin effects so the coins keep their own colours.
     static constexpr int WORLD_LIGHT_Z = 35;
     static constexpr int HUD_LAYER = 1;
     static constexpr int MENU_LAYER = 100;
 
     engine::Camera2D* camera = nullptr;
+    // The nets, the rod slot and the fishing feedback (reel lines, hand-net casts, splashes, the catch flash):
+    // the end of the world painting, on an item of its own so their per-frame motion never re-records the
+    // whole world. It is repainted with the world and on its own while anything on it moves.
+    engine::Node2D* fishing_marks_layer = nullptr;
     engine::Node2D* fish_container = nullptr;
     engine::Node2D* debris_container = nullptr;
     engine::Node2D* boss_container = nullptr;
@@ -741,6 +751,15 @@ public:
     void _draw_forest_basket(engine::Canvas& canvas, engine::Vector2 center, int index);
     void _draw_rod_slot(engine::Canvas& canvas);
     void _draw_fishing_feedback(engine::Canvas& canvas);
+    // What the fishing marks item draws: nets, the rod slot, then the fishing feedback.
+    void _draw_fishing_marks(engine::Canvas& canvas);
+    void _queue_fishing_marks_redraw();
+    // A repaint of the whole world on demand. While the river runs, its ambient repaint follows within
+    // AMBIENT_REDRAW_INTERVAL anyway, so the request joins it; otherwise the world repaints at once.
+    void _queue_world_repaint();
+    // At the frame's repaint: the marks item follows a world repaint; a joined request is honoured now when
+    // play stopped before the ambient repaint came.
+    void _settle_world_repaint();
 
     // Water surface and river condition.
     double _water_speed_factor() const;
@@ -1060,6 +1079,9 @@ public:
     engine::PanelContainer* message_panel = nullptr;
     engine::Label* message_label = nullptr;
     engine::Label* weather_status_label = nullptr;
+    // The weather whose text the label holds (null for an id outside the table), valid once written.
+    const WeatherDefinition* weather_status_definition = nullptr;
+    bool weather_status_written = false;
     engine::Label* activity_note_label = nullptr;
 
     engine::Control* upgrade_panel = nullptr;

@@ -76,7 +76,7 @@ void RiverGame::_on_boss_attack_requested(RiverBoss* boss, std::string_view /*ab
                                      }};
     boss->use_ability(context);
     _add_water_splash(boss->get_position());
-    queue_redraw();
+    _queue_fishing_marks_redraw();
 }
 
 void RiverGame::_on_boss_death_animation_finished(RiverBoss* boss) {

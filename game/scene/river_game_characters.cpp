@@ -24,6 +24,7 @@
 #include "engine/ui/style_box_flat.h"
 #include "game/art/npc_art.h"
 #include "game/hud/river_ui_style.h"
+#include "game/model/bank_character_definition.h"
 #include "game/scene/river_game.h"
 
 using engine::Vector2;
@@ -257,7 +258,9 @@ void RiverGame::_refresh_legacy_panel_positions() {
 // ---- Arrival queue ------------------------------------------------------------------------------------------
 
 void RiverGame::_queue_newly_unlocked_npc_arrivals() {
-    for (std::string_view id : model.unlocked_npc_ids()) {
+    // Runs on every model change: walks the fixed order instead of building the model's list.
+    for (std::string_view id : NPC_UNLOCK_ORDER) {
+        if (!model.npc_is_unlocked(id)) continue;
         if (std::find(announced_npc_ids.begin(), announced_npc_ids.end(), id) != announced_npc_ids.end()) continue;
         if (npc_arrival_sequences_enabled) {
             _queue_npc_arrival(id);

@@ -121,6 +121,11 @@ void RiverGame::_create_world_nodes() {
     camera = add_child(std::move(world_camera));
     camera->make_current();
 
+    auto marks = std::make_unique<engine::Node2D>("FishingMarks");
+    marks->set_z_index(FISHING_MARKS_Z);
+    marks->set_draw_delegate([this](engine::Canvas& canvas) { _draw_fishing_marks(canvas); });
+    fishing_marks_layer = add_child(std::move(marks));
+
     auto make_container = [this](const char* name, int z) {
         auto node = std::make_unique<engine::Node2D>(name);
         node->set_z_index(z);
@@ -147,6 +152,7 @@ int RiverGame::_take_due_steps(double& elapsed, double interval) {
 
 void RiverGame::process(double delta) {
     if (!(delta > 0.0) || !std::isfinite(delta)) return;
+    ambient_repaint_running = false;
 
     // 1-2. The activity note counts down whatever else is stopped, so a note never outlives a pause.
     activity_note_remaining = std::max(0.0, activity_note_remaining - delta);
@@ -173,9 +179,11 @@ void RiverGame::process(double delta) {
     if (weather_remaining <= 0.0) _roll_next_weather();
     _update_day_night_overlay();
     _update_weather_cinematic(delta);
+    ambient_repaint_running = true;
     ambient_redraw_elapsed += delta;
     if (ambient_redraw_elapsed >= AMBIENT_REDRAW_INTERVAL) {
         queue_redraw();
+        world_repaint_pending = false;
         ambient_redraw_elapsed = 0.0;
     }
 
@@ -358,7 +366,7 @@ void RiverGame::process(double delta) {
             }
         }
         _check_hand_net_contacts();
-        queue_redraw();
+        _queue_fishing_marks_redraw();
     }
 
     // 35. The combo window.
@@ -374,7 +382,7 @@ void RiverGame::process(double delta) {
     // 38-42. Flashes, pulses, coins, the catch feed and the fishing marks.
     if (net_flash > 0.0) {
         net_flash = std::max(0.0, net_flash - delta);
-        queue_redraw();
+        _queue_fishing_marks_redraw();
     }
     for (auto it = hatchery_spawn_pulses.begin(); it != hatchery_spawn_pulses.end();) {
         it->second -= delta;
@@ -398,8 +406,8 @@ void age_from_the_end(Records& records, double delta) {
 } // namespace
 
 void RiverGame::_update_fishing_feedback(double delta) {
-    const bool had_marks = !pollution_pulses.empty() || !water_splashes.empty() || !rod_reel_effects.empty() ||
-                           !net_reaction_pulses.empty();
+    // The pollution rings lie in the water under the banks; they move with the ambient repaint of the world.
+    const bool had_marks = !water_splashes.empty() || !rod_reel_effects.empty() || !net_reaction_pulses.empty();
     age_from_the_end(pollution_pulses, delta);
     age_from_the_end(water_splashes, delta);
     age_from_the_end(rod_reel_effects, delta);
@@ -407,5 +415,25 @@ void RiverGame::_update_fishing_feedback(double delta) {
         it->second -= delta;
         it = it->second <= 0.0 ? net_reaction_pulses.erase(it) : std::next(it);
     }
-    if (had_marks) queue_redraw();
+    if (had_marks) _queue_fishing_marks_redraw();
+}
+
+void RiverGame::_queue_fishing_marks_redraw() {
+    if (fishing_marks_layer) fishing_marks_layer->queue_redraw();
+}
+
+void RiverGame::_queue_world_repaint() {
+    if (ambient_repaint_running) {
+        world_repaint_pending = true;
+        return;
+    }
+    queue_redraw();
+}
+
+void RiverGame::_settle_world_repaint() {
+    if (world_repaint_pending && !ambient_repaint_running) {
+        world_repaint_pending = false;
+        queue_redraw();
+    }
+    if (is_redraw_queued()) _queue_fishing_marks_redraw();
 }

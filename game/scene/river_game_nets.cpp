@@ -38,7 +38,7 @@ void RiverGame::_check_net_catches() {
         const double progress = river_progress(at);
         for (int n = 0; n < nets; ++n) {
             const Vector2 net = model.net_positions[std::size_t(n)];
-            if (progress < river_progress(net) || !fish->checked_net_ids.insert(n).second) continue;
+            if (progress < river_progress(net) || !fish->checked_net_ids.insert(n)) continue;
             // Met for good: whatever happens now, this net never acts on the fish again.
             if (std::abs((at - net).dot(normal)) > NET_FISH_REACH + POSITION_TOLERANCE) continue;
             const double chance = model.net_capture_chance() * model.net_efficiency(n) *
@@ -70,7 +70,7 @@ void RiverGame::_check_debris_net() {
         const double progress = river_progress(at);
         for (int n = 0; n < nets; ++n) {
             const Vector2 net = model.net_positions[std::size_t(n)];
-            if (progress < river_progress(net) || !debris->checked_net_ids.insert(n).second) continue;
+            if (progress < river_progress(net) || !debris->checked_net_ids.insert(n)) continue;
             if (std::abs((at - net).dot(normal)) > NET_DEBRIS_REACH + POSITION_TOLERANCE) continue;
             // No roll: a net takes every piece that meets it, full or not.
             model.add_net_blockage(n, debris->blockage_amount * factor);

@@ -70,7 +70,8 @@ void RiverGame::_on_fish_caught(std::int64_t value, bool rare, engine::Vector2 w
     caught_flash_position = world_position;
     net_flash = CATCH_FLASH_DURATION;
     if (first_discovery) _queue_fish_discovery_animation(fish_id);
-    queue_redraw();
+    // The flash is a fishing mark; the model change repaints the world through the HUD refresh.
+    _queue_fishing_marks_redraw();
 }
 
 void RiverGame::_spawn_coin_burst(engine::Vector2 world_position, std::int64_t value, bool rare) {

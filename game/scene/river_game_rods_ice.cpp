@@ -42,7 +42,8 @@ void RiverGame::_try_rod_catches() {
             fish->play_escape_reaction(RiverFish::SOURCE_SHORE_ROD, tip);
         }
     }
-    if (attempts > 0) queue_redraw();
+    // The reel lines are fishing marks; a catch repaints the world through the model change.
+    if (attempts > 0) _queue_fishing_marks_redraw();
 }
 
 int RiverGame::_ice_stock_total() const {

@@ -39,7 +39,7 @@ bool RiverGame::_cast_hand_net(engine::Vector2 target_position, bool automatic) 
     cast.remaining = HAND_NET_DURATION;
     cast.automatic = automatic;
     hand_net_casts.push_back(std::move(cast));
-    queue_redraw();
+    _queue_fishing_marks_redraw();
     if (!automatic) _play_sfx("cast");
     return true;
 }

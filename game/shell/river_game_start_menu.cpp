@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -139,6 +141,33 @@ std::shared_ptr<engine::StyleBoxFlat> slider_track(Color fill) {
     return track;
 }
 
+// The picture cropped to fill width x height with its aspect kept, sampled the way the renderer would sample it
+// stretched over a window that size: from the mip level nearest the scale, nearest texel at each pixel centre.
+engine::TextureRef fit_cover(const engine::Texture& source, int width, int height) {
+    const engine::Vector2 full = source.size();
+    const double scale = std::max(width / full.x, height / full.y);
+    const engine::Vector2 shown{width / scale, height / scale};
+    const engine::Vector2 origin = (full - shown) * 0.5;
+    int level = 0;
+    if (scale < 0.75) level = int(std::lround(std::log2(1.0 / scale)));
+    level = std::clamp(level, 0, std::max(0, source.get_mip_count() - 1));
+    const std::shared_ptr<const engine::TexturePixels> pixels = source.mip_level(level);
+    const double texels_per_source = double(pixels->width) / full.x;
+    std::vector<std::uint8_t> rgba(std::size_t(width) * std::size_t(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        const double v = (origin.y + (y + 0.5) / scale) * (double(pixels->height) / full.y);
+        const int sy = std::clamp(int(std::floor(v)), 0, pixels->height - 1);
+        const std::uint8_t* row = pixels->rgba.data() + std::size_t(sy) * std::size_t(pixels->width) * 4;
+        std::uint8_t* out = rgba.data() + std::size_t(y) * std::size_t(width) * 4;
+        for (int x = 0; x < width; ++x) {
+            const double u = (origin.x + (x + 0.5) / scale) * texels_per_source;
+            const int sx = std::clamp(int(std::floor(u)), 0, pixels->width - 1);
+            std::copy_n(row + std::size_t(sx) * 4, 4, out + std::size_t(x) * 4);
+        }
+    }
+    return engine::Texture::from_pixels(width, height, std::move(rgba), std::string(source.get_path()) + "#fitted");
+}
+
 } // namespace
 
 // ---- Fish rain -------------------------------------------------------------------------------------------
@@ -232,7 +261,8 @@ void RiverGameStartMenu::ready() {
 void RiverGameStartMenu::_build_backdrop() {
     backdrop = make_child<engine::TextureRect>();
     backdrop->set_name("Backdrop");
-    backdrop->set_texture(get_tree()->get_texture_cache().get(BACKDROP_PATH));
+    backdrop_source = get_tree()->get_texture_cache().get(BACKDROP_PATH);
+    backdrop->set_texture(backdrop_source);
     backdrop->set_expand_mode(engine::ExpandMode::IgnoreSize);
     backdrop->set_stretch_mode(engine::StretchMode::KeepAspectCovered);
     backdrop->set_texture_filter(engine::TextureFilter::Nearest);
@@ -240,6 +270,22 @@ void RiverGameStartMenu::_build_backdrop() {
     backdrop->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
     // The picture is opaque and covers the whole page, so the river paused beneath it need not be drawn.
     backdrop->set_covers_opaquely(true);
+    resized.connect(lifetime(), [this] { _fit_backdrop(); });
+    _fit_backdrop();
+}
+
+void RiverGameStartMenu::_fit_backdrop() {
+    if (!backdrop || !backdrop_source || !get_tree()) return;
+    const double pixel_scale = std::max(0.01, get_tree()->get_pixel_scale());
+    const engine::Vector2 size = backdrop->get_size();
+    const int width = int(std::lround(size.x * pixel_scale));
+    const int height = int(std::lround(size.y * pixel_scale));
+    if (width <= 0 || height <= 0) return;
+    const engine::TextureRef& shown = backdrop->get_texture();
+    if (shown && shown != backdrop_source && shown->get_width() == width && shown->get_height() == height) return;
+    backdrop->set_texture(fit_cover(*backdrop_source, width, height));
+    // The fitted picture is the window's own size: it is drawn as it is, one texel to a pixel.
+    backdrop->set_stretch_mode(engine::StretchMode::Scale);
 }
 
 void RiverGameStartMenu::_build_title_art() {

@@ -134,6 +134,8 @@ public:
     engine::PanelContainer* settings_panel = nullptr;
     engine::PanelContainer* confirm_panel = nullptr;
     engine::TextureRect* backdrop = nullptr;
+    // The stored picture the fitted backdrop is made from; null when it failed to load.
+    engine::TextureRef backdrop_source;
     FallingFishRain* fish_rain = nullptr;
     engine::TextureRect* title_art = nullptr;
     // The title's one line about a save that could not be read; hidden otherwise and in the pause-menu form.
@@ -153,6 +155,9 @@ private:
     };
 
     void _build_backdrop();
+    // The backdrop picture cropped and scaled once to the window's pixels, so the rain that repaints every
+    // frame falls over a plain copy instead of a scaled 1920 x 1080 original; done again when the size changes.
+    void _fit_backdrop();
     void _build_title_art();
     void _build_main_page();
     void _build_settings_page();

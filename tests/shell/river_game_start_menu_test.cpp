@@ -370,6 +370,41 @@ TEST_F(MobileStartMenuTest, StepButtonsReplaceTheSliderAndTheWindowRowsHide) {
 }
 
 // Screenshots for people to judge, written beside the tests in the build tree.
+TEST_F(StartMenuTest, TheBackdropIsFittedToTheWindowOnceAndAgainWhenItsSizeChanges) {
+    struct Case {
+        Vector2 window;
+        double pixel_scale;
+        int width, height;
+    };
+    const engine::TextureRef original = menu->backdrop_source;
+    ASSERT_NE(original, nullptr);
+    for (const Case& c :
+         {Case{{1280, 720}, 1.0, 1280, 720}, Case{{1600, 720}, 1.0, 1600, 720}, Case{{1280, 960}, 1.5, 1920, 1440}}) {
+        tree.set_pixel_scale(c.pixel_scale);
+        tree.get_root()->set_size(c.window);
+        frame();
+        const engine::TextureRef fitted = menu->backdrop->get_texture();
+        ASSERT_NE(fitted, nullptr);
+        EXPECT_NE(fitted, original) << c.window.x;
+        EXPECT_EQ(fitted->get_width(), c.width) << c.window.x;
+        EXPECT_EQ(fitted->get_height(), c.height) << c.window.x;
+        EXPECT_EQ(menu->backdrop->get_size(), c.window);
+        // Kept while the window keeps its size, however often the rain repaints.
+        frame();
+        EXPECT_EQ(menu->backdrop->get_texture(), fitted);
+    }
+    // Cropped, not squeezed: the fitted centre is the original's centre.
+    tree.set_pixel_scale(1.0);
+    tree.get_root()->set_size({1600, 720});
+    frame();
+    const engine::TextureRef fitted = menu->backdrop->get_texture();
+    const engine::Color centre = fitted->get_pixel(fitted->get_width() / 2, fitted->get_height() / 2);
+    const engine::Color source = original->get_pixel(original->get_width() / 2, original->get_height() / 2);
+    EXPECT_NEAR(centre.r, source.r, 0.1f);
+    EXPECT_NEAR(centre.g, source.g, 0.1f);
+    EXPECT_NEAR(centre.b, source.b, 0.1f);
+}
+
 class StartMenuScreenshot : public StartMenuTest {
 protected:
     void shoot(const char* name) {
@@ -382,7 +417,42 @@ protected:
         const auto out = test_output_path(name);
         ASSERT_TRUE(renderer.save_png(out.string()));
     }
+
+    // The menu as it stands, rendered without a frame passing, so two renders differ only in what a test changed.
+    std::vector<engine::Color> render_still(const char* name) {
+        engine::SoftwareRenderer renderer(1280, 720);
+        EXPECT_TRUE(renderer.is_valid());
+        engine::RenderQueue queue;
+        tree.collect_render_queue(queue);
+        renderer.render(queue);
+        EXPECT_TRUE(renderer.save_png(test_output_path(name).string()));
+        std::vector<engine::Color> pixels;
+        pixels.reserve(1280 * 720);
+        for (int y = 0; y < 720; ++y) {
+            for (int x = 0; x < 1280; ++x) pixels.push_back(renderer.get_pixel(x, y));
+        }
+        return pixels;
+    }
 };
+
+TEST_F(StartMenuScreenshot, TheFittedBackdropLooksLikeTheOriginalStretchedOverTheWindow) {
+    frame();
+    const std::vector<engine::Color> fitted = render_still("start_menu/backdrop_fitted.png");
+    menu->backdrop->set_texture(menu->backdrop_source);
+    menu->backdrop->set_stretch_mode(engine::StretchMode::KeepAspectCovered);
+    // A frame of no time: the backdrop records again, the rain stays where it was.
+    frame(0.0);
+    ASSERT_EQ(menu->backdrop->get_draw_list().commands().at(0).texture, menu->backdrop_source);
+    const std::vector<engine::Color> stretched = render_still("start_menu/backdrop_stretched.png");
+    ASSERT_EQ(fitted.size(), stretched.size());
+    double sum[3] = {0.0, 0.0, 0.0};
+    for (std::size_t i = 0; i < fitted.size(); ++i) {
+        sum[0] += std::fabs(fitted[i].r - stretched[i].r) * 255.0;
+        sum[1] += std::fabs(fitted[i].g - stretched[i].g) * 255.0;
+        sum[2] += std::fabs(fitted[i].b - stretched[i].b) * 255.0;
+    }
+    for (double channel : sum) EXPECT_LE(channel / double(fitted.size()), 1.0);
+}
 
 TEST_F(StartMenuScreenshot, TitleMenuAndSettingsPage) {
     menu->configure(false, SaveSummaryRecord{}, settings_with(65, "windowed", "standard"));

@@ -15,6 +15,7 @@
 #include "engine/render/render_item.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
+#include "engine/scene/camera_2d.h"
 #include "game/art/biome_art.h"
 #include "game/art/npc_art.h"
 #include "game/art/valley_art.h"
@@ -86,21 +87,30 @@ TEST_F(PaintTest, LaysTheLayersDownInTheirFixedOrder) {
     const DrawList list = paint_world();
 
     const std::vector<std::string> order = {
-            "meadow_calm",       "path_calm",         "water_surface_base", "water_detilazation",
-            "riverbank_calm",    "pond_simple",       "tree_simple",        "inlet_1_dry",
-            "researcher_simple", "accountant_simple", "inlet_simple",       "hand_net_simple",
-            "npcs/net_simple",   "rod_simple",        "net_3_bold",         "facilities/rod_simple"};
+            "meadow_calm",  "path_calm",       "water_surface_base", "water_detilazation", "riverbank_calm",
+            "pond_simple",  "tree_simple",     "inlet_1_dry",        "researcher_simple",  "accountant_simple",
+            "inlet_simple", "hand_net_simple", "npcs/net_simple",    "rod_simple"};
     int previous = -1;
     for (const std::string& part : order) {
-        int index = first_with_texture(list, part);
-        if (part == "net_3_bold") index = first_with_texture(list, "net_1_bold");
+        const int index = first_with_texture(list, part);
         ASSERT_GE(index, 0) << part;
         EXPECT_GT(index, previous) << part;
-        previous = std::max(previous, index);
+        previous = index;
     }
-    // The fishing feedback closes the paint: the splash's arcs, then the catch flash as the very last mark.
-    const auto& commands = list.commands();
-    const auto splash = std::find_if(commands.begin() + previous, commands.end(),
+
+    // The nets, the rods and the fishing feedback close the paint on their own item, drawn right above it.
+    const RiverGame& scene = game();
+    ASSERT_NE(scene.fishing_marks_layer, nullptr);
+    EXPECT_EQ(scene.fishing_marks_layer->get_z_index(), scene.get_z_index());
+    EXPECT_EQ(scene.fishing_marks_layer->get_index(), scene.camera->get_index() + 1) << "before every other item";
+    const DrawList marks = record([this](engine::Canvas& canvas) { game()._draw_fishing_marks(canvas); });
+    const int net = first_with_texture(marks, "net_1_bold");
+    const int rod = first_with_texture(marks, "facilities/rod_simple");
+    ASSERT_GE(net, 0);
+    EXPECT_GT(rod, net);
+    // The splash's arcs, then the catch flash as the very last mark.
+    const auto& commands = marks.commands();
+    const auto splash = std::find_if(commands.begin() + rod, commands.end(),
                                      [](const DrawCommand& c) { return c.kind == DrawCommandKind::Arc; });
     EXPECT_NE(splash, commands.end());
     EXPECT_EQ(commands.back().kind, DrawCommandKind::Circle);

@@ -151,8 +151,10 @@ TEST(StartUp, FirstBatchIsDueAQuarterSecondIntoPlay) {
 TEST(StartUp, BuildsTheWorldNodesInOrderWithTheirDrawOrders) {
     RiverGameHarness h;
     TestRiverGame& game = h.game();
-    const char* names[] = {"WorldCamera", "FishContainer", "DebrisContainer", "BossContainer", "CoinEffects"};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(game.get_child(i)->get_name(), names[i]);
+    const char* names[] = {"WorldCamera",     "FishingMarks",  "FishContainer",
+                           "DebrisContainer", "BossContainer", "CoinEffects"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(game.get_child(i)->get_name(), names[i]);
+    EXPECT_EQ(game.fishing_marks_layer->get_z_index(), 0);
     EXPECT_EQ(game.fish_container->get_z_index(), 10);
     EXPECT_EQ(game.debris_container->get_z_index(), 8);
     EXPECT_EQ(game.boss_container->get_z_index(), 13);

@@ -20,11 +20,16 @@ struct PaintCase {
     const char* label;
 };
 
+// The world's painting and the fishing marks item above it, where the rod slot's machines are drawn.
 int texts_reading(TestRiverGame& game, std::string_view label) {
-    const auto& commands = game.get_draw_list().commands();
-    return int(std::count_if(commands.begin(), commands.end(), [&](const engine::DrawCommand& c) {
-        return c.kind == engine::DrawCommandKind::String && c.text == label;
-    }));
+    int count = 0;
+    for (const engine::DrawList* list : {&game.get_draw_list(), &game.fishing_marks_layer->get_draw_list()}) {
+        const auto& commands = list->commands();
+        count += int(std::count_if(commands.begin(), commands.end(), [&](const engine::DrawCommand& c) {
+            return c.kind == engine::DrawCommandKind::String && c.text == label;
+        }));
+    }
+    return count;
 }
 
 class ActivityPaint : public ::testing::TestWithParam<PaintCase> {};
