@@ -606,6 +606,14 @@ void RiverGame::_apply_major_panel_styles() {
         RiverUIStyle::apply_panel(*panel, "light");
         _style_panel_text(panel);
     }
+    if (fish_guide_panel) {
+        // The guide fills the window and hides the river beneath it from drawing, so rounded corners would open
+        // onto nothing: its parchment runs square into the window's corners.
+        auto page_style = RiverUIStyle::panel_style("light");
+        page_style->bg_color.a = 1.0f;
+        page_style->set_corner_radius_all(0);
+        fish_guide_panel->add_theme_stylebox_override(engine::ThemeStyle::Panel, std::move(page_style));
+    }
     // Every label built so far in these three turns dark: the divider, the goal card's progress and the
     // facility panel's status line and tip included.
     for (engine::Control* panel : {top_status_panel, side_panel, upgrade_panel}) _style_panel_text(panel);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../scene/river_game_harness.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/label.h"
@@ -170,6 +171,27 @@ TEST(FishGuide, OpensFromTheMenuFilledAndReturnsToIt) {
 
 // The toolkit picks controls in drawing order: the guide at 180 lies over the discovery card's layer at 170,
 // which covers the whole screen while a card plays.
+// The open guide hides the river beneath it from drawing, so every pixel of the window, its corners too, must be
+// the guide's own: a corner left round would show the bare clear colour.
+TEST(FishGuide, ItsPageFillsTheWholeWindowCornersIncluded) {
+    RiverGameHarness h;
+    TestRiverGame& game = h.game();
+    game._open_game_menu();
+    game._open_fish_guide_from_menu();
+    h.step_frames(3);
+    engine::SoftwareRenderer renderer(1280, 720);
+    ASSERT_TRUE(renderer.is_valid());
+    renderer.render(h.app().collect_render_queue());
+    // Each corner matches the middle of its own edge, where the page's frame runs straight.
+    for (const auto [x, y] : {std::pair{1, 1}, std::pair{1278, 1}, std::pair{1, 718}, std::pair{1278, 718}}) {
+        const engine::Color corner = renderer.get_pixel(x, y);
+        const engine::Color edge = renderer.get_pixel(640, y);
+        EXPECT_NEAR(corner.r, edge.r, 0.08f) << x << ", " << y;
+        EXPECT_NEAR(corner.g, edge.g, 0.08f) << x << ", " << y;
+        EXPECT_NEAR(corner.b, edge.b, 0.08f) << x << ", " << y;
+    }
+}
+
 TEST(FishGuide, ADiscoveryCardPlayingUnderTheGuideNeverTakesItsClicks) {
     RiverGameHarness h;
     TestRiverGame& game = h.game();
