@@ -45,8 +45,9 @@ int run_headless(const LaunchOptions& options) {
             std::fprintf(stderr, "velmora: the game quit before the last frame; no screenshot\n");
             return 1;
         }
-        if (!app.render_png(options.screenshot)) {
-            std::fprintf(stderr, "velmora: cannot write the screenshot %s\n", options.screenshot.c_str());
+        if (const engine::Result<void> written = app.render_png(options.screenshot); !written) {
+            std::fprintf(stderr, "velmora: cannot write the screenshot %s: %s\n", options.screenshot.c_str(),
+                         written.error().message.c_str());
             return 1;
         }
     }
