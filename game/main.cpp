@@ -59,6 +59,8 @@ int run_windowed(const LaunchOptions& options) {
     engine::AppOptions app_options;
     app_options.mode = options.fullscreen ? engine::WindowMode::Fullscreen : engine::WindowMode::Windowed;
     app_options.user_dir = options.user_dir;
+    app_options.folder_failure_note =
+            "无法使用存档文件夹，游戏未能启动。\n请确认该文件夹可以写入，或用 --user-dir 指定另一个文件夹。";
     if (!app.init(app_options)) return 1;
     build_root_scene(app.get_tree(), options);
     return app.run();

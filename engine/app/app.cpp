@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/audio/audio_server.h"
 #include "engine/core/user_data.h"
@@ -47,10 +48,12 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
     });
 }
 
-// The platform's per-user folder, asked for only when no override names one: SDL creates it on asking.
+// The platform's per-user folder, asked for only when no override names one and the environment it is
+// made from is sound: SDL creates it on asking.
 Result<std::filesystem::path> open_app_user_dir(const std::string& command_line) {
     UserDirSources sources = UserDirSources::from_environment(command_line);
-    if (sources.command_line.empty() && sources.environment.empty()) {
+    if (sources.command_line.empty() && sources.environment.empty() &&
+        platform_user_dir_is_safe_to_ask(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))) {
         if (char* pref = SDL_GetPrefPath("", APP_FOLDER_NAME)) {
             sources.platform = pref;
             SDL_free(pref);
@@ -127,7 +130,9 @@ bool App::init(const AppOptions& options) {
     // opens, and a run with no display creates no folder.
     Result<std::filesystem::path> user_dir = open_app_user_dir(options.user_dir);
     if (!user_dir) {
-        std::fprintf(stderr, "velmora: cannot keep the save there: %s\n", user_dir.error().message.c_str());
+        const std::string reason = "cannot keep the save there: " + user_dir.error().message;
+        std::fprintf(stderr, "velmora: %s\n", reason.c_str());
+        show_start_failure(options, reason, driver ? driver : "");
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -167,6 +172,18 @@ bool App::init(const AppOptions& options) {
     update_canvas();
     update_refresh_rate();
     return true;
+}
+
+void App::show_start_failure(const AppOptions& options, const std::string& reason, std::string_view driver) {
+    const std::string text =
+            options.folder_failure_note.empty() ? reason : options.folder_failure_note + "\n\n" + reason;
+    if (options.show_failure) {
+        options.show_failure(options.title, text);
+        return;
+    }
+    // The dummy and off-screen drivers a test asks for by name have nobody looking at them.
+    if (!is_visible_video_driver(driver, "")) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, options.title.c_str(), text.c_str(), nullptr);
 }
 
 void App::update_canvas() {

@@ -315,6 +315,40 @@ TEST(UserDirChoice, RelativeXdgOrHomeCountsAsUnset) {
     }
 }
 
+TEST(UserDirChoice, APlatformFolderMadeFromARelativeBaseIsIgnored) {
+    struct Case {
+        UserDirSources sources;
+        const char* expected;
+    };
+    // What the windowing library answers when XDG_DATA_HOME or HOME is relative, next to the sound bases.
+    const Case cases[] = {
+            {{"", "", "rel/velmora/", "/xdg", "/home/p"}, "/xdg/velmora"},
+            {{"", "", "relhome/.local/share/velmora/", "", "/home/p"}, "/home/p/.local/share/velmora"},
+            {{"", "", "./velmora/", "rel", "/home/p"}, "/home/p/.local/share/velmora"},
+    };
+    for (const Case& c : cases) {
+        Result<fs::path> chosen = choose_user_dir(c.sources);
+        ASSERT_TRUE(chosen.ok()) << c.sources.platform;
+        EXPECT_EQ(chosen.value(), fs::path(c.expected)) << c.sources.platform;
+    }
+}
+
+TEST(UserDirChoice, ThePlatformFolderIsAskedForOnlyFromAnAbsoluteBase) {
+    struct Case {
+        const char* xdg_data_home; // null: unset
+        const char* home;
+        bool ask;
+    };
+    const Case cases[] = {
+            {"/xdg", "/home/p", true},   {nullptr, "/home/p", true}, {"rel", "/home/p", false}, {"", "/home/p", false},
+            {nullptr, "relhome", false}, {nullptr, nullptr, false},  {"/xdg", "relhome", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform_user_dir_is_safe_to_ask(c.xdg_data_home, c.home), c.ask)
+                << (c.xdg_data_home ? c.xdg_data_home : "<unset>") << " " << (c.home ? c.home : "<unset>");
+    }
+}
+
 TEST(UserDirChoice, RelativeHomeVariableFallsBackToTheAccountsHome) {
     const char* before = std::getenv("HOME");
     const std::string saved = before != nullptr ? before : "";
