@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/core/load_report.h"
 #include "engine/render/data_root.h"
 
 namespace engine {
@@ -113,7 +114,10 @@ std::shared_ptr<const TexturePixels> Texture::mip_level(int level) const {
 
 std::shared_ptr<TexturePixels> load_texture_pixels(const std::string& file) {
     SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (loaded == nullptr) return nullptr;
+    if (loaded == nullptr) {
+        report_load_failure(file, IMG_GetError());
+        return nullptr;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (rgba == nullptr) return nullptr;
