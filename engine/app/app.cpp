@@ -2,10 +2,17 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/audio/audio_server.h"
 #include "engine/core/user_data.h"
@@ -60,6 +67,27 @@ Result<std::filesystem::path> open_app_user_dir(const std::string& command_line)
         }
     }
     return open_user_dir(sources);
+}
+
+// Under the leak checker only. SDL and the GL loader close the system libraries they opened (the display's,
+// the GL driver, the sound server's) when they shut down, and a few bytes those libraries never free are
+// then reported from a library that is gone: no name is left for the suppression file to match, and
+// every windowed run fails. Opened once more, never to be closed, they stay mapped to the end, and their
+// leaks carry their names.
+void keep_system_libraries_for_the_leak_checker() {
+#if defined(__SANITIZE_ADDRESS__)
+    std::vector<std::string> loaded;
+    dl_iterate_phdr(
+            [](dl_phdr_info* info, std::size_t, void* names) {
+                if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+                    static_cast<std::vector<std::string>*>(names)->emplace_back(info->dlpi_name);
+                }
+                return 0;
+            },
+            &loaded);
+    // Outside the walk: it holds the loader's lock.
+    for (const std::string& name : loaded) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
 }
 
 } // namespace
@@ -171,6 +199,7 @@ bool App::init(const AppOptions& options) {
     watch_installed_ = true;
     update_canvas();
     update_refresh_rate();
+    keep_system_libraries_for_the_leak_checker();
     return true;
 }
 
