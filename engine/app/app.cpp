@@ -72,8 +72,8 @@ Result<std::filesystem::path> open_app_user_dir(const std::string& command_line)
 // Under the leak checker only. SDL and the GL loader close the system libraries they opened (the display's,
 // the GL driver, the sound server's) when they shut down, and a few bytes those libraries never free are
 // then reported from a library that is gone: no name is left for the suppression file to match, and
-// every windowed run fails. Opened once more, never to be closed, they stay mapped to the end, and their
-// leaks carry their names.
+// every windowed run fails. Opened once more, never to be closed, they stay mapped to the end: what they
+// still hold is reachable, and whatever they do lose carries their name.
 void keep_system_libraries_for_the_leak_checker() {
 #if defined(__SANITIZE_ADDRESS__)
     std::vector<std::string> loaded;

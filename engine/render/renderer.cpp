@@ -215,9 +215,9 @@ Result<void> SoftwareRenderer::save_png(const std::string& path) const {
     stream->write = png_write;
     stream->close = png_close;
     stream->hidden.unknown.data1 = &encoded;
-    const int encoded_ok = IMG_SavePNG_RW(surface_, stream, 0);
+    const int status = IMG_SavePNG_RW(surface_, stream, 0);
     SDL_FreeRW(stream);
-    if (encoded_ok != 0) return Error{ErrorCode::CannotWrite, std::string("cannot encode the PNG: ") + IMG_GetError()};
+    if (status != 0) return Error{ErrorCode::CannotWrite, std::string("cannot encode the PNG: ") + IMG_GetError()};
     return write_atomic(path, encoded.bytes);
 }
 
