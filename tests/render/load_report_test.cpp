@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_server.h"
 #include "engine/audio/null_audio_backend.h"
+#include "engine/render/data_root.h"
 #include "engine/render/texture.h"
 #include "tests/support/temp_folder.h"
 
@@ -64,7 +65,7 @@ TEST(LoadReport, BakedFilesLoadWithoutAWord) {
                            {LOADERS[1], "assets/audio/river/click.wav"}};
     for (const Baked& b : baked) {
         testing::internal::CaptureStderr();
-        EXPECT_TRUE(b.loader.load("", b.file)) << b.file;
+        EXPECT_TRUE(b.loader.load(engine::default_data_root(), b.file)) << b.file;
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << b.file;
     }
 }
