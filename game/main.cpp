@@ -45,8 +45,9 @@ int run_headless(const LaunchOptions& options) {
             std::fprintf(stderr, "velmora: the game quit before the last frame; no screenshot\n");
             return 1;
         }
-        if (!app.render_png(options.screenshot)) {
-            std::fprintf(stderr, "velmora: cannot write the screenshot %s\n", options.screenshot.c_str());
+        if (const engine::Result<void> written = app.render_png(options.screenshot); !written) {
+            std::fprintf(stderr, "velmora: cannot write the screenshot %s: %s\n", options.screenshot.c_str(),
+                         written.error().message.c_str());
             return 1;
         }
     }
@@ -58,6 +59,8 @@ int run_windowed(const LaunchOptions& options) {
     engine::AppOptions app_options;
     app_options.mode = options.fullscreen ? engine::WindowMode::Fullscreen : engine::WindowMode::Windowed;
     app_options.user_dir = options.user_dir;
+    app_options.folder_failure_note =
+            "无法使用存档文件夹，游戏未能启动。\n请确认该文件夹可以写入，或用 --user-dir 指定另一个文件夹。";
     if (!app.init(app_options)) return 1;
     build_root_scene(app.get_tree(), options);
     return app.run();

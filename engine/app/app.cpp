@@ -2,9 +2,17 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "engine/audio/audio_server.h"
 #include "engine/core/user_data.h"
@@ -47,16 +55,39 @@ bool ascii_iequal(std::string_view a, std::string_view b) {
     });
 }
 
-// The platform's per-user folder, asked for only when no override names one: SDL creates it on asking.
+// The platform's per-user folder, asked for only when no override names one and the environment it is
+// made from is sound: SDL creates it on asking.
 Result<std::filesystem::path> open_app_user_dir(const std::string& command_line) {
     UserDirSources sources = UserDirSources::from_environment(command_line);
-    if (sources.command_line.empty() && sources.environment.empty()) {
+    if (sources.command_line.empty() && sources.environment.empty() &&
+        platform_user_dir_is_safe_to_ask(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"))) {
         if (char* pref = SDL_GetPrefPath("", APP_FOLDER_NAME)) {
             sources.platform = pref;
             SDL_free(pref);
         }
     }
     return open_user_dir(sources);
+}
+
+// Under the leak checker only. SDL and the GL loader close the system libraries they opened (the display's,
+// the GL driver, the sound server's) when they shut down, and a few bytes those libraries never free are
+// then reported from a library that is gone: no name is left for the suppression file to match, and
+// every windowed run fails. Opened once more, never to be closed, they stay mapped to the end: what they
+// still hold is reachable, and whatever they do lose carries their name.
+void keep_system_libraries_for_the_leak_checker() {
+#if defined(__SANITIZE_ADDRESS__)
+    std::vector<std::string> loaded;
+    dl_iterate_phdr(
+            [](dl_phdr_info* info, std::size_t, void* names) {
+                if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+                    static_cast<std::vector<std::string>*>(names)->emplace_back(info->dlpi_name);
+                }
+                return 0;
+            },
+            &loaded);
+    // Outside the walk: it holds the loader's lock.
+    for (const std::string& name : loaded) dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+#endif
 }
 
 } // namespace
@@ -128,7 +159,9 @@ bool App::init(const AppOptions& options) {
     // opens, and a run with no display creates no folder.
     Result<std::filesystem::path> user_dir = open_app_user_dir(options.user_dir);
     if (!user_dir) {
-        std::fprintf(stderr, "velmora: cannot keep the save there: %s\n", user_dir.error().message.c_str());
+        const std::string reason = "cannot keep the save there: " + user_dir.error().message;
+        std::fprintf(stderr, "velmora: %s\n", reason.c_str());
+        show_start_failure(options, reason, driver ? driver : "");
         return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -167,7 +200,20 @@ bool App::init(const AppOptions& options) {
     watch_installed_ = true;
     update_canvas();
     update_refresh_rate();
+    keep_system_libraries_for_the_leak_checker();
     return true;
+}
+
+void App::show_start_failure(const AppOptions& options, const std::string& reason, std::string_view driver) {
+    const std::string text =
+            options.folder_failure_note.empty() ? reason : options.folder_failure_note + "\n\n" + reason;
+    if (options.show_failure) {
+        options.show_failure(options.title, text);
+        return;
+    }
+    // The dummy and off-screen drivers a test asks for by name have nobody looking at them.
+    if (!is_visible_video_driver(driver, "")) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, options.title.c_str(), text.c_str(), nullptr);
 }
 
 void App::update_canvas() {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,13 @@ struct AppOptions {
     WindowMode mode = WindowMode::Windowed;
     // The player's --user-dir; empty: VELMORA_USER_DIR, else SDL's per-user folder, else the XDG one.
     std::string user_dir;
+    // A user folder that cannot hold the save stops the start with one line on stderr, which a player who
+    // started the game from a desktop launcher never sees; so where a display exists the same reason
+    // also shows in a plain message box, under this note in the player's language.
+    std::string folder_failure_note;
+    // Shows that box (title, text); empty: SDL's message box, only on a display a player can see. Tests
+    // record it instead.
+    std::function<void(const std::string& title, const std::string& text)> show_failure;
 };
 
 // Whether a window on this SDL video driver is one a player can see. The off-screen and dummy drivers
@@ -77,6 +85,8 @@ public:
     std::uint64_t get_presented_frame_count() const { return presented_frames_; }
 
 private:
+    // The box for a start that failed after the display came up (see AppOptions::folder_failure_note).
+    static void show_start_failure(const AppOptions& options, const std::string& reason, std::string_view driver);
     // The window alone; true when it changed. The caller brings the canvas up to date.
     bool change_window_mode(WindowMode mode);
     void update_canvas();

@@ -54,10 +54,10 @@ RenderQueue HeadlessApp::collect_render_queue() {
     return queue;
 }
 
-bool HeadlessApp::render_png(const std::string& path) {
+Result<void> HeadlessApp::render_png(const std::string& path) {
     int w = int(canvas_size_.x + 0.5), h = int(canvas_size_.y + 0.5);
     SoftwareRenderer renderer(w, h);
-    if (!renderer.is_valid()) return false;
+    if (!renderer.is_valid()) return Error{ErrorCode::Unsupported, "the software renderer did not start"};
     renderer.render(collect_render_queue());
     return renderer.save_png(path);
 }

@@ -14,6 +14,7 @@
 #include "engine/app/termination_signals.h"
 #include "engine/core/clock.h"
 #include "engine/core/os_info.h"
+#include "engine/core/result.h"
 #include "engine/core/vector2.h"
 #include "engine/input/input_event.h"
 #include "engine/render/render_item.h"
@@ -63,8 +64,9 @@ public:
 
     // Every visible item's draw list as the renderer would replay it this frame.
     RenderQueue collect_render_queue();
-    // Renders the current frame at the canvas size; false when the image cannot be made or written.
-    bool render_png(const std::string& path);
+    // Renders the current frame at the canvas size into a PNG written whole or not at all; the error says
+    // why the image could not be made or written.
+    Result<void> render_png(const std::string& path);
 
 private:
     // The services go after the tree (declared first), since nodes reach them while they leave.

@@ -1,6 +1,7 @@
 #include "engine/audio/sdl_mixer_backend.h"
 
 #include "engine/audio/audio_server.h"
+#include "engine/core/load_report.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -127,7 +128,7 @@ public:
 private:
     // The game goes on without the sound, so the reason is only worth a line on the console.
     static AudioHandle refused(const std::string& path) {
-        std::fprintf(stderr, "velmora: cannot load %s: %s\n", path.c_str(), Mix_GetError());
+        report_load_failure(path, Mix_GetError());
         return 0;
     }
 

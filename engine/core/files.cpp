@@ -96,6 +96,22 @@ void remove_abandoned_temporaries(const std::filesystem::path& target) {
     for (const std::filesystem::path& temp : abandoned) remove_if_abandoned(temp);
 }
 
+// The rename would replace whatever has the target's name: a folder only fails late, but a pipe or a
+// device (or a link to one) would simply vanish under a plain file. A missing target is fine.
+Result<void> check_replaceable(const std::filesystem::path& target) {
+    struct stat found {};
+    if (stat(target.c_str(), &found) != 0) {
+        const int err = errno;
+        // A link that loops is replaced no more than what a sound one leads to.
+        if (err == ELOOP) return Error{ErrorCode::CannotWrite, describe("cannot replace", target, err), err};
+        return {};
+    }
+    if (S_ISREG(found.st_mode)) return {};
+    if (S_ISDIR(found.st_mode))
+        return Error{ErrorCode::CannotWrite, describe("cannot replace", target, EISDIR), EISDIR};
+    return Error{ErrorCode::CannotWrite, target.string() + " is not a plain file; left as it is"};
+}
+
 void sync_folder_of(const std::filesystem::path& target) {
     std::filesystem::path folder = target.parent_path();
     if (folder.empty()) folder = ".";
@@ -109,36 +125,63 @@ void sync_folder_of(const std::filesystem::path& target) {
 } // namespace
 
 bool exists(const std::filesystem::path& path) {
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
+    struct stat found {};
+    if (stat(path.c_str(), &found) == 0) return true;
+    // A name that is there but cannot be followed (a link that loops, a folder we may not search) is a
+    // file the player has, only not one we can read; just a name that leads nowhere is no file.
+    return errno != ENOENT && errno != ENOTDIR;
 }
 
 Result<std::string> read_all(const std::filesystem::path& path, std::size_t max_bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
+    // Without O_NONBLOCK opening a pipe waits for a writer that never comes; the kind is checked on the
+    // opened file itself, so a name swapped between a check and the open cannot slip through.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
         const int err = errno;
         if (err == ENOENT) return Error{ErrorCode::FileNotFound, describe("no such file", path, err), err};
         return Error{ErrorCode::CannotOpen, describe("cannot open", path, err), err};
     }
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0) {
+        const int err = errno;
+        close(fd);
+        return Error{ErrorCode::CannotOpen, describe("cannot open", path, err), err};
+    }
+    if (S_ISDIR(opened.st_mode)) {
+        close(fd);
+        return Error{ErrorCode::CannotRead, describe("cannot read", path, EISDIR), EISDIR};
+    }
+    if (!S_ISREG(opened.st_mode)) {
+        close(fd);
+        return Error{ErrorCode::NotAFile, path.string() + " is not a plain file; not read"};
+    }
+    auto too_large = [&] {
+        return Error{ErrorCode::TooLarge,
+                     path.string() + " is larger than " + std::to_string(max_bytes) + " bytes; refused"};
+    };
+    if (static_cast<std::uintmax_t>(opened.st_size) > max_bytes) {
+        close(fd);
+        return too_large();
+    }
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(opened.st_size));
     char buffer[16384];
     while (true) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
-        bytes.append(buffer, got);
-        if (bytes.size() > max_bytes) {
-            std::fclose(file);
-            return Error{ErrorCode::TooLarge,
-                         path.string() + " is larger than " + std::to_string(max_bytes) + " bytes; refused"};
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            const int err = errno;
+            if (err == EINTR) continue;
+            close(fd);
+            return Error{ErrorCode::CannotRead, describe("cannot read", path, err), err};
         }
-        if (got < sizeof buffer) break;
+        if (got == 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        if (bytes.size() > max_bytes) {
+            close(fd);
+            return too_large();
+        }
     }
-    // A folder opens fine on Linux and only fails here, with EISDIR.
-    if (std::ferror(file)) {
-        const int err = errno;
-        std::fclose(file);
-        return Error{ErrorCode::CannotRead, describe("cannot read", path, err), err};
-    }
-    std::fclose(file);
+    close(fd);
     return bytes;
 }
 
@@ -146,6 +189,7 @@ Result<void> write_atomic(const std::filesystem::path& path, std::string_view by
     if (path.empty() || !path.has_filename()) {
         return Error{ErrorCode::InvalidArgument, "cannot write to a path without a file name: " + path.string()};
     }
+    if (Result<void> target = check_replaceable(path); !target) return target;
     remove_abandoned_temporaries(path);
     const std::filesystem::path temp = temporary_beside(path);
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

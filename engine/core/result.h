@@ -19,6 +19,7 @@ enum class ErrorCode {
     InvalidArgument,
     ParseError,
     TooLarge, // the input is over the size the reader accepts
+    NotAFile, // a pipe, a device or a socket where a plain file belongs
     Unsupported,
 };
 

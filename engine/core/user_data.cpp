@@ -93,15 +93,26 @@ UserDirSources UserDirSources::from_environment(std::string command_line, std::s
 Result<std::filesystem::path> choose_user_dir(const UserDirSources& sources) {
     if (!sources.command_line.empty()) return anchored(sources.command_line);
     if (!sources.environment.empty()) return anchored(sources.environment);
-    if (!sources.platform.empty()) return std::filesystem::path(sources.platform);
     // A relative XDG_DATA_HOME or HOME is invalid by the XDG rules and would put saves wherever the game
-    // was started from, so it is ignored like an unset one.
+    // was started from, so it is ignored like an unset one; so is a platform folder made from one.
+    if (const std::filesystem::path platform(sources.platform); platform.is_absolute()) return platform;
     const std::filesystem::path xdg(sources.xdg_data_home);
     if (xdg.is_absolute()) return xdg / APP_FOLDER_NAME;
     const std::filesystem::path home(sources.home);
     if (home.is_absolute()) return home / ".local" / "share" / APP_FOLDER_NAME;
     return Error{ErrorCode::InvalidArgument, "no user data folder: neither --user-dir, VELMORA_USER_DIR nor a home "
                                              "folder is known"};
+}
+
+bool platform_user_dir_is_safe_to_ask(const char* xdg_data_home, const char* home) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    const char* base = xdg_data_home != nullptr ? xdg_data_home : home;
+    return base != nullptr && std::filesystem::path(base).is_absolute();
+#else
+    (void)xdg_data_home;
+    (void)home;
+    return true;
+#endif
 }
 
 Result<std::filesystem::path> open_user_dir(const UserDirSources& sources) {

@@ -27,9 +27,15 @@ struct UserDirSources {
 };
 
 // The folder the sources name, without touching the disk. An empty source counts as unset; a relative
-// override is taken against the current folder, while a relative XDG_DATA_HOME or home is ignored. Fails
-// only when nothing names one (no override and no home folder).
+// override is taken against the current folder, while a relative platform folder, XDG_DATA_HOME or home
+// is ignored. Fails only when nothing names one (no override and no home folder).
 Result<std::filesystem::path> choose_user_dir(const UserDirSources& sources);
+
+// Whether the windowing library may be asked for its per-user folder, given XDG_DATA_HOME and HOME as
+// the environment holds them (null when unset). On Linux the library builds that folder from the first
+// of them that is set, as it stands, and creates it at once: a relative or empty one would make a folder
+// under wherever the game was started from, or at the root. Elsewhere the system names the folder.
+bool platform_user_dir_is_safe_to_ask(const char* xdg_data_home, const char* home);
 
 // Chooses the folder and creates it, parents included, when missing; the folders it creates are the
 // player's alone (mode 0700). Fails, saying why, when the name is a file or nothing can be written there.

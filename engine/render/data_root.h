@@ -1,7 +1,9 @@
 #pragma once
 
 // Where the game's baked art and assets live: the build tree's top, beside the executables. The environment
-// variable VELMORA_DATA_ROOT overrides it (tests and tools point it at their build tree).
+// variable VELMORA_DATA_ROOT overrides it (tests and tools point it at their build tree). A build that bakes
+// nothing of its own (the sanitizer tree, configured with another tree's bake) has that tree built in, so
+// its game finds the art and sounds too.
 
 #include <string>
 #include <string_view>

@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <span>
+#include <string>
 
+#include "engine/core/files.h"
 #include "engine/render/texture.h"
 
 namespace engine {
@@ -164,9 +167,63 @@ Color SoftwareRenderer::get_pixel(int x, int y) const {
     return Color::from_rgba8(p[0], p[1], p[2], p[3]);
 }
 
-bool SoftwareRenderer::save_png(const std::string& path) const {
-    if (!surface_) return false;
-    return IMG_SavePNG(surface_, path.c_str()) == 0;
+namespace {
+
+// An SDL stream that grows a byte string, so the encoder never touches the disk itself: it would neither
+// report a failed flush nor remove what it had written.
+struct PngBytes {
+    std::string bytes;
+    std::size_t at = 0;
+};
+
+PngBytes& png_bytes(SDL_RWops* stream) { return *static_cast<PngBytes*>(stream->hidden.unknown.data1); }
+
+Sint64 png_size(SDL_RWops* stream) { return static_cast<Sint64>(png_bytes(stream).bytes.size()); }
+
+Sint64 png_seek(SDL_RWops* stream, Sint64 offset, int whence) {
+    PngBytes& out = png_bytes(stream);
+    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(out.at) : Sint64(out.bytes.size());
+    const Sint64 target = base + offset;
+    if (target < 0) return -1;
+    out.at = static_cast<std::size_t>(target);
+    return target;
+}
+
+std::size_t png_read(SDL_RWops*, void*, std::size_t, std::size_t) { return 0; }
+
+std::size_t png_write(SDL_RWops* stream, const void* data, std::size_t size, std::size_t count) {
+    PngBytes& out = png_bytes(stream);
+    const std::size_t length = size * count;
+    if (out.bytes.size() < out.at + length) out.bytes.resize(out.at + length);
+    std::memcpy(out.bytes.data() + out.at, data, length);
+    out.at += length;
+    return count;
+}
+
+int png_close(SDL_RWops* stream) {
+    SDL_FreeRW(stream);
+    return 0;
+}
+
+} // namespace
+
+Result<void> SoftwareRenderer::save_png(const std::string& path) const {
+    if (!surface_) return Error{ErrorCode::Unsupported, "no picture to save: the software renderer did not start"};
+    PngBytes encoded;
+    SDL_RWops* stream = SDL_AllocRW();
+    if (stream == nullptr)
+        return Error{ErrorCode::CannotWrite, std::string("cannot encode the PNG: ") + SDL_GetError()};
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->size = png_size;
+    stream->seek = png_seek;
+    stream->read = png_read;
+    stream->write = png_write;
+    stream->close = png_close;
+    stream->hidden.unknown.data1 = &encoded;
+    const int status = IMG_SavePNG_RW(surface_, stream, 0);
+    SDL_FreeRW(stream);
+    if (status != 0) return Error{ErrorCode::CannotWrite, std::string("cannot encode the PNG: ") + IMG_GetError()};
+    return write_atomic(path, encoded.bytes);
 }
 
 } // namespace engine

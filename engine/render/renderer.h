@@ -4,7 +4,7 @@
 // texture, blend mode and clip. GPU textures are made on first use, one per (pixels, filter), and refreshed
 // when their pixels change. On a software rasteriser (the screenshot target, or a window without a GPU)
 // the batches are reshaped first where it would draw them wrongly (see TriangleSplitter). The software variant renders
-// into an RGBA surface with no display and saves it as a PNG.
+// into an RGBA surface with no display and saves it as a PNG, written whole or not at all.
 
 #include <cstdint>
 #include <map>
@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "engine/core/color.h"
+#include "engine/core/result.h"
 #include "engine/core/vector2.h"
 #include "engine/render/geometry_builder.h"
 #include "engine/render/render_item.h"
@@ -71,7 +72,9 @@ public:
     // Pixels the last render shaded (see GeometryBuilder::get_shaded_pixels).
     double get_shaded_pixels() const;
     Color get_pixel(int x, int y) const;
-    bool save_png(const std::string& path) const;
+    // Encoded in memory, then written beside the target and renamed over it: a full disk or a missing
+    // folder fails, saying why, and leaves no cut picture behind.
+    Result<void> save_png(const std::string& path) const;
 
 private:
     SDL_Surface* surface_ = nullptr;

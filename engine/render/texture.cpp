@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/load_report.h"
 #include "engine/render/data_root.h"
 
 namespace engine {
@@ -77,7 +78,10 @@ bool decode_png(const std::string& file, TexturePixels& out) {
 
 std::shared_ptr<TexturePixels> load_with_sdl_image(const std::string& file) {
     SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (loaded == nullptr) return nullptr;
+    if (loaded == nullptr) {
+        report_load_failure(file, IMG_GetError());
+        return nullptr;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (rgba == nullptr) return nullptr;
@@ -167,7 +171,7 @@ const std::shared_ptr<TexturePixels>& Texture::decoded() const {
     const int width = pixels_->width, height = pixels_->height;
     if (!decode_png(pending->file, *pixels_) || pixels_->width != width || pixels_->height != height) {
         // The header promised this size and draws were laid out by it: keep it, transparent.
-        std::fprintf(stderr, "velmora: cannot decode %s\n", pending->file.c_str());
+        report_load_failure(pending->file, "the picture is cut short or damaged");
         pixels_->width = width;
         pixels_->height = height;
         pixels_->rgba.assign(std::size_t(width) * height * 4, 0);
@@ -182,7 +186,10 @@ const std::shared_ptr<TexturePixels>& Texture::decoded() const {
 std::shared_ptr<TexturePixels> load_texture_pixels(const std::string& file) {
     if (!is_png(file)) return load_with_sdl_image(file);
     auto pixels = std::make_shared<TexturePixels>();
-    if (!decode_png(file, *pixels)) return nullptr;
+    if (!decode_png(file, *pixels)) {
+        report_load_failure(file, "not a readable PNG");
+        return nullptr;
+    }
     return pixels;
 }
 

@@ -24,8 +24,8 @@ using nlohmann::json;
 
 constexpr double SUMMARY_UNKNOWN_ECOLOGY = 55.0;
 // Far above any game's save (a late game writes some tens of kilobytes): a bigger file is not a save, and
-// it is refused before it is read into memory.
-constexpr std::uintmax_t MAX_SAVE_FILE_BYTES = std::uintmax_t{16} << 20;
+// the read stops there instead of taking it into memory.
+constexpr std::size_t MAX_SAVE_FILE_BYTES = std::size_t{16} << 20;
 constexpr const char* FILE_TOO_LARGE_TEXT = "存档文件过大";
 // 9999-12-31 23:59:59 UTC, the last moment the summary's date format can show.
 constexpr std::int64_t LAST_SHOWN_MOMENT = 253402300799;
@@ -63,6 +63,8 @@ int error_number(const engine::Error& error) {
         return 8;
     case engine::ErrorCode::TooLarge:
         return 9;
+    case engine::ErrorCode::NotAFile:
+        return 10;
     }
     return 9;
 }
@@ -101,12 +103,6 @@ std::string check_failure_text(FileCheck check) {
         break;
     }
     return {};
-}
-
-bool is_too_large(const std::filesystem::path& path) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    return !ec && size > MAX_SAVE_FILE_BYTES;
 }
 
 // A kept copy's name carries a counter from the second one of the same second on; past this many the
@@ -270,15 +266,19 @@ bool RiverSaveStore::load_model(RiverGameModel& model, const std::filesystem::pa
         last_error_ = "尚未创建存档";
         return false;
     }
-    if (is_too_large(path)) {
-        last_error_ = FILE_TOO_LARGE_TEXT;
-        return false;
-    }
-    const engine::Result<std::string> text = engine::read_all(path);
+    const engine::Result<std::string> text = engine::read_all(path, MAX_SAVE_FILE_BYTES);
     if (!text) {
-        last_error_ = text.error().code == engine::ErrorCode::FileNotFound
-                              ? "尚未创建存档"
-                              : fmt::format("无法读取存档文件（错误 {}）", error_number(text.error()));
+        switch (text.error().code) {
+        case engine::ErrorCode::FileNotFound:
+            last_error_ = "尚未创建存档";
+            break;
+        case engine::ErrorCode::TooLarge:
+            last_error_ = FILE_TOO_LARGE_TEXT;
+            break;
+        default:
+            last_error_ = fmt::format("无法读取存档文件（错误 {}）", error_number(text.error()));
+            break;
+        }
         return false;
     }
     const json file = parse_save_text(text.value());
@@ -295,13 +295,9 @@ SaveSummaryRecord RiverSaveStore::read_summary(const std::filesystem::path& path
     SaveSummaryRecord summary;
     summary.exists = engine::exists(path);
     if (!summary.exists) return summary;
-    if (is_too_large(path)) {
-        summary.error = FILE_TOO_LARGE_TEXT;
-        return summary;
-    }
-    const engine::Result<std::string> text = engine::read_all(path);
+    const engine::Result<std::string> text = engine::read_all(path, MAX_SAVE_FILE_BYTES);
     if (!text) {
-        summary.error = "无法读取存档文件";
+        summary.error = text.error().code == engine::ErrorCode::TooLarge ? FILE_TOO_LARGE_TEXT : "无法读取存档文件";
         return summary;
     }
     const json file = parse_save_text(text.value());

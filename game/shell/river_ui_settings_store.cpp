@@ -25,6 +25,10 @@ constexpr double MUTE_RATIO = 0.001;
 constexpr std::array<std::string_view, 2> WINDOW_MODES = {"windowed", "fullscreen"};
 constexpr std::array<std::string_view, 3> UI_SCALES = {"compact", "standard", "large"};
 
+// The file holds three short values; anything near this size is not a settings file, and reading it
+// would hold up the title.
+constexpr std::size_t MAX_SETTINGS_FILE_BYTES = std::size_t{1} << 20;
+
 constexpr const char* READ_FAILED_TEXT = "无法读取设置文件";
 constexpr const char* DAMAGED_TEXT = "设置文件内容损坏，已恢复默认值";
 constexpr const char* OPEN_FOR_WRITING_FAILED_TEXT = "无法写入设置文件";
@@ -87,7 +91,7 @@ SettingsRecord RiverUISettingsStore::sanitize_settings(const SettingsRecord& set
 SettingsRecord RiverUISettingsStore::load_settings(const std::filesystem::path& path) {
     last_error_.clear();
     if (path.empty()) return default_settings();
-    engine::Result<std::string> text = engine::read_all(path);
+    engine::Result<std::string> text = engine::read_all(path, MAX_SETTINGS_FILE_BYTES);
     if (!text) {
         if (text.error().code != engine::ErrorCode::FileNotFound) last_error_ = READ_FAILED_TEXT;
         return default_settings();

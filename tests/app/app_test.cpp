@@ -3,13 +3,18 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio_server.h"
+#include "engine/core/user_data.h"
 #include "engine/render/canvas.h"
 #include "engine/render/data_root.h"
 #include "engine/scene/node.h"
@@ -168,6 +173,72 @@ TEST_F(AppTest, AFolderThatCannotHoldTheSaveStopsTheStart) {
     AppOptions chosen = options();
     chosen.user_dir = file.string();
     EXPECT_FALSE(app.init(chosen));
+}
+
+TEST_F(AppTest, AFolderThatCannotHoldTheSaveIsShownInABoxWithTheSameReason) {
+    const std::filesystem::path file = user_dir.path() / "save.json";
+    std::fclose(std::fopen(file.c_str(), "w"));
+    struct Shown {
+        std::string title;
+        std::string text;
+    };
+    std::vector<Shown> shown;
+    AppOptions chosen = options();
+    chosen.user_dir = file.string();
+    chosen.folder_failure_note = "无法使用存档文件夹";
+    chosen.show_failure = [&shown](const std::string& title, const std::string& text) {
+        shown.push_back({title, text});
+    };
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(app.init(chosen));
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, "Velmora");
+    ASSERT_TRUE(said.starts_with("velmora: ") && said.ends_with("\n")) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    const std::string reason = said.substr(9, said.size() - 10);
+    EXPECT_NE(reason.find(file.string()), std::string::npos) << reason;
+    EXPECT_EQ(shown[0].text, "无法使用存档文件夹\n\n" + reason);
+}
+
+namespace {
+
+// Sets an environment variable (or unsets it, for null) until the end of the scope.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* before = std::getenv(name)) saved_ = before;
+        value != nullptr ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedVariable() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+} // namespace
+
+TEST_F(AppTest, ARelativeDataHomeNeitherHoldsTheSaveNorMakesAFolderWhereTheGameStarted) {
+    TempFolder started_in;
+    const std::filesystem::path home = user_dir.path() / "home";
+    std::filesystem::create_directory(home);
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(started_in.path());
+    bool started = false;
+    {
+        ScopedVariable no_override(USER_DIR_VARIABLE, nullptr);
+        ScopedVariable relative_data_home("XDG_DATA_HOME", "relative-data");
+        ScopedVariable player_home("HOME", home.c_str());
+        started = app.init(AppOptions{});
+    }
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(started);
+    const AppServices& services = app.get_tree().get_root()->make_child<app_test::ServiceReader>()->seen;
+    EXPECT_EQ(services.user_dir, home / ".local" / "share" / APP_FOLDER_NAME);
+    EXPECT_TRUE(std::filesystem::is_empty(started_in.path()));
 }
 
 TEST(AppVideoDriver, OnlyAVisibleDisplayOrOneAskedForByNameOpensAWindow) {

@@ -21,6 +21,9 @@
 using namespace engine;
 namespace fs = std::filesystem;
 
+// Larger than anything these tests write.
+constexpr std::size_t ANY_SIZE = std::size_t{1} << 20;
+
 namespace {
 
 class TempFolder : public testing::Test {
@@ -53,18 +56,18 @@ using UserDir = TempFolder;
 } // namespace
 
 TEST_F(Files, ReadTellsMissingFromUnreadable) {
-    Result<std::string> missing = read_all(root_ / "save.json");
+    Result<std::string> missing = read_all(root_ / "save.json", ANY_SIZE);
     ASSERT_FALSE(missing.ok());
     EXPECT_EQ(missing.error().code, ErrorCode::FileNotFound);
     EXPECT_FALSE(engine::exists(root_ / "save.json"));
 
-    Result<std::string> folder = read_all(root_);
+    Result<std::string> folder = read_all(root_, ANY_SIZE);
     ASSERT_FALSE(folder.ok());
     EXPECT_EQ(folder.error().code, ErrorCode::CannotRead);
     EXPECT_NE(folder.error().message.find("directory"), std::string::npos) << folder.error().message;
 
     put(root_ / "plain", "x");
-    Result<std::string> under_file = read_all(root_ / "plain" / "save.json");
+    Result<std::string> under_file = read_all(root_ / "plain" / "save.json", ANY_SIZE);
     ASSERT_FALSE(under_file.ok());
     EXPECT_EQ(under_file.error().code, ErrorCode::CannotOpen);
 }
@@ -73,7 +76,7 @@ TEST_F(Files, ReadGivesEveryByte) {
     std::string bytes(70000, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
     put(root_ / "blob", bytes);
-    Result<std::string> read = read_all(root_ / "blob");
+    Result<std::string> read = read_all(root_ / "blob", ANY_SIZE);
     ASSERT_TRUE(read.ok());
     EXPECT_EQ(read.value(), bytes);
 }
@@ -82,9 +85,9 @@ TEST_F(AtomicWrite, ReplacesTheTargetAndLeavesNoTemporary) {
     const fs::path target = root_ / "save.json";
     ASSERT_TRUE(write_atomic(target, "first").ok());
     ASSERT_TRUE(write_atomic(target, "second, longer").ok());
-    EXPECT_EQ(read_all(target).value(), "second, longer");
+    EXPECT_EQ(read_all(target, ANY_SIZE).value(), "second, longer");
     ASSERT_TRUE(write_atomic(target, "").ok());
-    EXPECT_EQ(read_all(target).value(), "");
+    EXPECT_EQ(read_all(target, ANY_SIZE).value(), "");
     EXPECT_EQ(names(), (std::vector<std::string>{"save.json"}));
 }
 
@@ -97,7 +100,7 @@ TEST_F(AtomicWrite, TargetThatIsAFolderStaysAndTheTemporaryGoes) {
     EXPECT_EQ(written.error().code, ErrorCode::CannotWrite);
     EXPECT_FALSE(written.error().message.empty());
     EXPECT_TRUE(fs::is_directory(target));
-    EXPECT_EQ(read_all(target / "inside").value(), "kept");
+    EXPECT_EQ(read_all(target / "inside", ANY_SIZE).value(), "kept");
     EXPECT_EQ(names(), (std::vector<std::string>{"save.json"}));
 }
 
@@ -119,7 +122,7 @@ TEST_F(AtomicWrite, LeftoverTemporaryOfAKilledProcessDoesNotBlockSaving) {
     }
     Result<void> written = write_atomic(target, "new save");
     ASSERT_TRUE(written.ok()) << written.error().message;
-    EXPECT_EQ(read_all(target).value(), "new save");
+    EXPECT_EQ(read_all(target, ANY_SIZE).value(), "new save");
 }
 
 namespace {
@@ -182,8 +185,8 @@ TEST_F(AtomicWrite, TemporariesOfKilledWritersOfTheTargetAreRemoved) {
     expected.push_back(link_name);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(names(), expected);
-    EXPECT_EQ(read_all(root_ / "save.json").value(), "new save");
-    EXPECT_EQ(read_all(root_ / "notes.txt").value(), "keep me");
+    EXPECT_EQ(read_all(root_ / "save.json", ANY_SIZE).value(), "new save");
+    EXPECT_EQ(read_all(root_ / "notes.txt", ANY_SIZE).value(), "keep me");
 }
 
 TEST_F(AtomicWrite, TemporaryStillLockedByItsWriterIsKept) {
@@ -257,7 +260,7 @@ TEST_F(AtomicWrite, FailedWriteKeepsTheOldFile) {
 
     ASSERT_FALSE(written.ok());
     EXPECT_EQ(written.error().code, ErrorCode::CannotWrite);
-    EXPECT_EQ(read_all(target).value(), "old save");
+    EXPECT_EQ(read_all(target, ANY_SIZE).value(), "old save");
     EXPECT_EQ(names(), (std::vector<std::string>{"save.json"}));
 }
 
@@ -309,6 +312,40 @@ TEST(UserDirChoice, RelativeXdgOrHomeCountsAsUnset) {
         Result<fs::path> chosen = choose_user_dir(sources);
         EXPECT_FALSE(chosen.ok()) << sources.xdg_data_home << " " << sources.home << " gave "
                                   << (chosen.ok() ? chosen.value() : fs::path());
+    }
+}
+
+TEST(UserDirChoice, APlatformFolderMadeFromARelativeBaseIsIgnored) {
+    struct Case {
+        UserDirSources sources;
+        const char* expected;
+    };
+    // What the windowing library answers when XDG_DATA_HOME or HOME is relative, next to the sound bases.
+    const Case cases[] = {
+            {{"", "", "rel/velmora/", "/xdg", "/home/p"}, "/xdg/velmora"},
+            {{"", "", "relhome/.local/share/velmora/", "", "/home/p"}, "/home/p/.local/share/velmora"},
+            {{"", "", "./velmora/", "rel", "/home/p"}, "/home/p/.local/share/velmora"},
+    };
+    for (const Case& c : cases) {
+        Result<fs::path> chosen = choose_user_dir(c.sources);
+        ASSERT_TRUE(chosen.ok()) << c.sources.platform;
+        EXPECT_EQ(chosen.value(), fs::path(c.expected)) << c.sources.platform;
+    }
+}
+
+TEST(UserDirChoice, ThePlatformFolderIsAskedForOnlyFromAnAbsoluteBase) {
+    struct Case {
+        const char* xdg_data_home; // null: unset
+        const char* home;
+        bool ask;
+    };
+    const Case cases[] = {
+            {"/xdg", "/home/p", true},   {nullptr, "/home/p", true}, {"rel", "/home/p", false}, {"", "/home/p", false},
+            {nullptr, "relhome", false}, {nullptr, nullptr, false},  {"/xdg", "relhome", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(platform_user_dir_is_safe_to_ask(c.xdg_data_home, c.home), c.ask)
+                << (c.xdg_data_home ? c.xdg_data_home : "<unset>") << " " << (c.home ? c.home : "<unset>");
     }
 }
 

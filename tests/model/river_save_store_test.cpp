@@ -46,7 +46,9 @@ protected:
     }
 
     void write_file(const std::string& text) const { std::ofstream(store.DEFAULT_PATH, std::ios::binary) << text; }
-    std::string file_text() const { return engine::read_all(store.DEFAULT_PATH).value_or("<unreadable>"); }
+    std::string file_text() const {
+        return engine::read_all(store.DEFAULT_PATH, std::size_t{1} << 24).value_or("<unreadable>");
+    }
     std::vector<std::string> folder_entries() const {
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());

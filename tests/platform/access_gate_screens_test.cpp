@@ -35,7 +35,7 @@ Picture render(GateRig& rig, const std::string& name) {
     rig.tree.collect_render_queue(queue);
     renderer.render(queue);
     const fs::path out = test_output_path("access_gate_" + name + ".png");
-    return Picture{renderer.get_pixel(4, 4), renderer.save_png(out.string())};
+    return Picture{renderer.get_pixel(4, 4), renderer.save_png(out.string()).ok()};
 }
 
 class AccessGateScreens : public testing::Test {

@@ -48,7 +48,7 @@ struct TestTree {
         tree.collect_render_queue(queue);
         renderer.render(queue);
         const std::filesystem::path out = test_output_path((name + ".png"));
-        return renderer.save_png(out.string());
+        return renderer.save_png(out.string()).ok();
     }
 
     engine::ManualClock clock{100'000, 1'700'000'000};

@@ -57,7 +57,9 @@ protected:
     }
 
     void write_file(const std::string& text) const { std::ofstream(store.DEFAULT_PATH, std::ios::binary) << text; }
-    std::string file_text() const { return engine::read_all(store.DEFAULT_PATH).value_or("<unreadable>"); }
+    std::string file_text() const {
+        return engine::read_all(store.DEFAULT_PATH, std::size_t{1} << 24).value_or("<unreadable>");
+    }
 
     // Services of a desktop with a window; `display` "headless" poses as a run without one.
     engine::AppServices services(const char* display = "x11") {
