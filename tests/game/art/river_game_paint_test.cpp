@@ -461,9 +461,10 @@ TEST(WorldPictures, AWatershedsLandIsDecodedWhenItIsEnteredAndTheMapWhenItFirstO
     RiverGameHarness h(options);
     TestRiverGame& game = h.game();
     engine::TextureCache& cache = h.tree().get_texture_cache();
-    // What a window does with each frame: build the geometry, which reads every picture it draws.
+    // What a window does with each frame: build the geometry, which reads every picture it draws. A running
+    // river repaints its world at 20 Hz, so four frames always include a repaint after the watershed changed.
     auto draw = [&] {
-        h.step_frames(2);
+        h.step_frames(4);
         engine::GeometryBuilder builder;
         builder.build(h.app().collect_render_queue());
     };
