@@ -197,11 +197,10 @@ bool RiverSaveStore::save_model(RiverGameModel& model, const std::filesystem::pa
 bool RiverSaveStore::_keep_damaged_file_aside(const std::filesystem::path& path) {
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::symlink_status(path, ec);
-    // Nothing there to lose; or a folder, which no write replaces; or a place that cannot even be looked
-    // at, which the write itself reports.
-    if (ec || status.type() == std::filesystem::file_type::not_found || std::filesystem::is_directory(status)) {
-        return true;
-    }
+    // Only a plain file can hold a save worth keeping. Nothing there is nothing to lose; a folder, a pipe, a
+    // device or a link is left where it is, and the write refuses to replace it; a place that cannot even be
+    // looked at is reported by the write itself.
+    if (ec || status.type() != std::filesystem::file_type::regular) return true;
     // Our own last write, untouched since: no need to read it again before every autosave.
     if (_unchanged_since_written(path)) return true;
     if (read_summary(path).valid) return true;
@@ -233,6 +232,8 @@ std::int64_t RiverSaveStore::_file_moment(const std::filesystem::path& path) con
 }
 
 std::filesystem::path RiverSaveStore::damaged_copy_path(const std::filesystem::path& path) const {
+    std::error_code ec;
+    if (std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::regular) return {};
     const std::int64_t moment = _file_moment(path);
     for (int count = 1; count <= MAX_KEPT_COPIES_PER_NAME; ++count) {
         std::filesystem::path candidate = damaged_copy_name(path, moment, count);

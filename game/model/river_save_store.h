@@ -56,7 +56,8 @@ public:
 
     // Where a file at `path` that does not load would be kept if the next write came now: beside it, named
     // after it and the moment it was last written ("savegame.damaged-20261231-142233.json" for the save), with
-    // "-2", "-3"... added while that name is taken. Empty when every such name is taken.
+    // "-2", "-3"... added while that name is taken. Empty when every such name is taken, and for anything but a
+    // plain file, which is never moved.
     std::filesystem::path damaged_copy_path() const { return damaged_copy_path(DEFAULT_PATH); }
     std::filesystem::path damaged_copy_path(const std::filesystem::path& path) const;
 

@@ -67,7 +67,9 @@ void set_written_at(const fs::path& path, std::int64_t unix_seconds) {
     fs::last_write_time(path, std::chrono::file_clock::from_sys(moment));
 }
 
-std::string text_of(const fs::path& path) { return engine::read_all(path).value_or("<unreadable>"); }
+std::string text_of(const fs::path& path) {
+    return engine::read_all(path, std::size_t{16} << 20).value_or("<unreadable>");
+}
 
 // Lowers the largest file this process may write, so a save fails halfway as on a full disk; root is not
 // exempt from it. The signal the kernel sends instead of the write is ignored while it holds.
