@@ -183,7 +183,7 @@ TEST(FishGuide, ItsPageFillsTheWholeWindowCornersIncluded) {
     ASSERT_TRUE(renderer.is_valid());
     renderer.render(h.app().collect_render_queue());
     // Each corner matches the middle of its own edge, where the page's frame runs straight.
-    for (const auto [x, y] : {std::pair{1, 1}, std::pair{1278, 1}, std::pair{1, 718}, std::pair{1278, 718}}) {
+    for (const auto& [x, y] : {std::pair{1, 1}, std::pair{1278, 1}, std::pair{1, 718}, std::pair{1278, 718}}) {
         const engine::Color corner = renderer.get_pixel(x, y);
         const engine::Color edge = renderer.get_pixel(640, y);
         EXPECT_NEAR(corner.r, edge.r, 0.08f) << x << ", " << y;
