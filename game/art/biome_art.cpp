@@ -42,8 +42,10 @@ BiomeArt::BiomeArt(engine::TextureCache& textures)
       flowers_(textures.get(ValleyArt::FLOWERS)), shrub_(textures.get(ValleyArt::SHRUB)) {
     for (std::size_t i = 0; i < THEMES.size(); ++i) {
         const ThemeRow& row = THEMES[i];
-        themes_[i] = {row.watershed, textures.get(row.ground),   textures.get(row.bank), textures.get(row.path),
-                      row.path_tint, row.bank == ValleyArt::BANK};
+        // Compared as text: one literal may sit at two addresses in two object files.
+        themes_[i] = {row.watershed,          textures.get(row.ground),
+                      textures.get(row.bank), textures.get(row.path),
+                      row.path_tint,          std::string_view(row.bank) == ValleyArt::BANK};
     }
     for (std::size_t i = 0; i < ValleyArt::TREE_VARIANTS.size(); ++i) {
         valley_trees_[i] = textures.get(ValleyArt::TREE_VARIANTS[i]);
