@@ -1390,6 +1390,9 @@ public:
     void _refresh_statistics_records();
 
     PlayerGuidance player_guidance;
+    // The guide's recommendation and the goal card's task, rewritten in place on every refresh.
+    GuidanceGoalRecord guidance_goal_scratch;
+    std::string guidance_task_scratch;
     // The same node as catch_feed; null until the HUD is built.
     RiverCatchFeed* catch_feed_widget = nullptr;
     // The same node as statistics_records; null until the statistics panel is built.
