@@ -1,18 +1,16 @@
 // A HUD that rewrites its labels after every catch lays them out and breaks their lines again many times a
 // minute: once the labels, the grids and their queues have grown, doing it again must not touch the heap.
-// Every allocation of this test binary goes through the counting operator new below; it only counts while a
-// test asks it to.
+// Every allocation of this test binary goes through the counting operator new of the benchmarks' counter,
+// included from this file only; it only counts while a test asks it to.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "bench/bench_allocations.h"
 #include "engine/ui/box_container.h"
 #include "engine/ui/grid_container.h"
 #include "engine/ui/label.h"
@@ -21,31 +19,15 @@
 
 namespace {
 
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
 long allocations_during(const std::function<void()>& work) {
-    allocations = 0;
-    counting = true;
+    bench_allocations::allocations = 0;
+    bench_allocations::counting = true;
     work();
-    counting = false;
-    return allocations;
+    bench_allocations::counting = false;
+    return bench_allocations::allocations;
 }
 
 } // namespace
-
-void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-// The replacement pair is malloc and free underneath; GCC sees a free after an inlined operator new and
-// takes it for a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
