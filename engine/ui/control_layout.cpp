@@ -167,6 +167,7 @@ void ControlLayout::queue_signal(Control& c, std::uint8_t bit) {
 
 void ControlLayout::emit_queued_signals(Control& top) {
     if (top.signal_queue_.empty()) return;
+    NodeRef<Control> self(&top);
     std::vector<NodeRef<Control>> queue;
     queue.swap(top.signal_queue_);
     for (const auto& ref : queue) {
@@ -179,6 +180,11 @@ void ControlLayout::emit_queued_signals(Control& top) {
         if (!ref.get()) continue;
         if (bits & SIGNAL_RECT_CHANGED) control->item_rect_changed.emit();
     }
+    // The queue's storage goes back to the top control unless a handler queued anew meanwhile, so a HUD
+    // that refreshes often does not grow a fresh queue each time.
+    if (!self.get() || !top.signal_queue_.empty()) return;
+    queue.clear();
+    top.signal_queue_.swap(queue);
 }
 
 void ControlLayout::run_layout(Control& top) {

@@ -10,15 +10,17 @@ namespace {
 
 // Lines holding an expanding cell share what `available` leaves over the others: equally, but a line
 // already wider than its share keeps its width and leaves the rest.
-std::vector<double> share_free_space(std::vector<double> extents, const std::vector<bool>& expand, double available) {
+// Written into `extents`, with `open` as scratch.
+void share_free_space(std::vector<double>& extents, const std::vector<bool>& expand, double available,
+                      std::vector<bool>& open) {
     double used = 0.0;
     int expanding = 0;
     for (std::size_t i = 0; i < extents.size(); ++i) {
         used += extents[i];
         expanding += expand[i] ? 1 : 0;
     }
-    if (expanding == 0 || available <= used) return extents;
-    std::vector<bool> open = expand;
+    if (expanding == 0 || available <= used) return;
+    open = expand;
     double pool = available;
     for (std::size_t i = 0; i < extents.size(); ++i) {
         if (!expand[i]) pool -= extents[i];
@@ -36,12 +38,11 @@ std::vector<double> share_free_space(std::vector<double> extents, const std::vec
             }
         }
     }
-    if (expanding == 0) return extents;
+    if (expanding == 0) return;
     const double each = pool / expanding;
     for (std::size_t i = 0; i < extents.size(); ++i) {
         if (open[i]) extents[i] = each;
     }
-    return extents;
 }
 
 } // namespace
@@ -56,13 +57,16 @@ void GridContainer::set_columns(int columns) {
     queue_sort();
 }
 
-GridContainer::Lines GridContainer::measure() {
+const GridContainer::Lines& GridContainer::measure() {
     cells_.clear();
     for_each_sortable_child([&](Control* child) { cells_.push_back(child); });
     const int rows = (static_cast<int>(cells_.size()) + columns_ - 1) / columns_;
     const int cols = std::min<int>(columns_, static_cast<int>(cells_.size()));
-    Lines lines{std::vector<double>(cols, 0.0), std::vector<double>(rows, 0.0), std::vector<bool>(cols, false),
-                std::vector<bool>(rows, false)};
+    Lines& lines = lines_;
+    lines.widths.assign(std::size_t(cols), 0.0);
+    lines.heights.assign(std::size_t(rows), 0.0);
+    lines.expand_columns.assign(std::size_t(cols), false);
+    lines.expand_rows.assign(std::size_t(rows), false);
     for (std::size_t i = 0; i < cells_.size(); ++i) {
         const int c = static_cast<int>(i) % columns_, r = static_cast<int>(i) / columns_;
         Vector2 m = child_minimum(cells_[i]);
@@ -75,7 +79,7 @@ GridContainer::Lines GridContainer::measure() {
 }
 
 Vector2 GridContainer::get_minimum_size() {
-    const Lines lines = measure();
+    const Lines& lines = measure();
     Vector2 total;
     for (double w : lines.widths) total.x += w;
     for (double h : lines.heights) total.y += h;
@@ -89,15 +93,17 @@ Vector2 GridContainer::get_minimum_size() {
 }
 
 void GridContainer::sort_children() {
-    const Lines lines = measure();
+    const Lines& lines = measure();
     if (cells_.empty()) return;
     const double hsep = get_theme_constant(ThemeConstant::HSeparation);
     const double vsep = get_theme_constant(ThemeConstant::VSeparation);
     const Vector2 size = layout_size();
-    const std::vector<double> widths =
-            share_free_space(lines.widths, lines.expand_columns, size.x - hsep * double(lines.widths.size() - 1));
-    const std::vector<double> heights =
-            share_free_space(lines.heights, lines.expand_rows, size.y - vsep * double(lines.heights.size() - 1));
+    std::vector<double>& widths = shared_widths_;
+    std::vector<double>& heights = shared_heights_;
+    widths = lines.widths;
+    heights = lines.heights;
+    share_free_space(widths, lines.expand_columns, size.x - hsep * double(lines.widths.size() - 1), open_lines_);
+    share_free_space(heights, lines.expand_rows, size.y - vsep * double(lines.heights.size() - 1), open_lines_);
 
     double y = 0.0;
     for (std::size_t r = 0; r < heights.size(); ++r) {

@@ -29,10 +29,15 @@ private:
         std::vector<bool> expand_columns;
         std::vector<bool> expand_rows;
     };
-    // Also gathers the cells in order into cells_.
-    Lines measure();
+    // Also gathers the cells in order into cells_. The lines and the shares below are members so that a
+    // grid laid out again on every HUD refresh reuses their storage.
+    const Lines& measure();
     int columns_ = 1;
     std::vector<Control*> cells_;
+    Lines lines_;
+    std::vector<double> shared_widths_;
+    std::vector<double> shared_heights_;
+    std::vector<bool> open_lines_;
 };
 
 } // namespace engine

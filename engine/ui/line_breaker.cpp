@@ -8,11 +8,6 @@ namespace {
 
 bool is_space(char32_t c) { return c == U' ' || c == U'\t' || c == U'\u3000'; }
 
-struct CodePoint {
-    char32_t value;
-    std::size_t offset;
-};
-
 } // namespace
 
 bool LineBreaker::is_cjk(char32_t c) {
@@ -98,7 +93,14 @@ bool LineBreaker::can_break_between(char32_t before, char32_t after) {
 
 std::vector<TextLine> LineBreaker::wrap(std::string_view text, double max_width, const Measure& measure) {
     std::vector<TextLine> lines;
-    std::vector<CodePoint> cps;
+    std::vector<CodePoint> code_points;
+    wrap_into(text, max_width, measure, lines, code_points);
+    return lines;
+}
+
+void LineBreaker::wrap_into(std::string_view text, double max_width, const Measure& measure,
+                            std::vector<TextLine>& lines, std::vector<CodePoint>& cps) {
+    lines.clear();
     auto emit = [&](std::size_t begin, std::size_t end) {
         std::string_view piece = text.substr(begin, end - begin);
         lines.push_back({begin, end, piece.empty() ? 0.0 : measure(piece)});
@@ -177,7 +179,6 @@ std::vector<TextLine> LineBreaker::wrap(std::string_view text, double max_width,
         if (paragraph_end == text.size()) break;
         paragraph_begin = paragraph_end + 1;
     }
-    return lines;
 }
 
 } // namespace engine

@@ -29,9 +29,19 @@ public:
     // Whether a line may end between `before` and `after`.
     static bool can_break_between(char32_t before, char32_t after);
 
+    // One decoded character of the paragraph being broken and where it starts.
+    struct CodePoint {
+        char32_t value;
+        std::size_t offset;
+    };
+
     // Lines of `text`; "\n" always ends a line. With max_width <= 0 only "\n" breaks. Spaces where
     // a line breaks are dropped from both lines and from the widths.
     static std::vector<TextLine> wrap(std::string_view text, double max_width, const Measure& measure);
+    // The same lines written over `lines`, decoding into `code_points`: both keep their storage, so a
+    // label that breaks its text again reuses what the last break grew.
+    static void wrap_into(std::string_view text, double max_width, const Measure& measure, std::vector<TextLine>& lines,
+                          std::vector<CodePoint>& code_points);
 };
 
 } // namespace engine

@@ -10,10 +10,12 @@ const std::vector<TextLine>& LineLayout::lines(std::string_view text, const Font
     size_ = size;
     width_ = wrap_width;
     if (!font) {
-        lines_ = LineBreaker::wrap(text, -1.0, [](std::string_view) { return 0.0; });
+        LineBreaker::wrap_into(
+                text, -1.0, [](std::string_view) { return 0.0; }, lines_, code_points_);
     } else {
-        lines_ = LineBreaker::wrap(
-                text, wrap_width, [font, size](std::string_view piece) { return font->get_string_width(piece, size); });
+        LineBreaker::wrap_into(
+                text, wrap_width, [font, size](std::string_view piece) { return font->get_string_width(piece, size); },
+                lines_, code_points_);
     }
     return lines_;
 }

@@ -26,6 +26,7 @@ public:
 
 private:
     std::vector<TextLine> lines_;
+    std::vector<LineBreaker::CodePoint> code_points_;
     bool valid_ = false;
     double width_ = -1.0;
     int size_ = 0;

@@ -257,8 +257,7 @@ void RiverGame::_draw_nets(engine::Canvas& canvas) {
         if (int(i) == hovered_net_id) {
             canvas.draw_line(start - normal * 7.0, end, with_alpha(NET_HOVER, 0.75), 4.0 + 1.2 * model.net_level + 7.0);
         }
-        const auto pulse = net_reaction_pulses.find(int(i));
-        const double remaining = pulse == net_reaction_pulses.end() ? 0.0 : pulse->second;
+        const double remaining = net_reaction_pulses.remaining(int(i));
         const double k = std::clamp(remaining / NET_REACTION_DURATION, 0.0, 1.0);
         const Vector2 shake = normal * (std::sin(k * engine::PI * 7.0) * 5.0 * k);
         if (net_picture) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 
 #include <fmt/format.h>
 #include <fmt/printf.h>
@@ -35,6 +36,13 @@ bool contains_any(std::string_view text, std::initializer_list<std::string_view>
 
 bool is_one_of(std::string_view text, std::initializer_list<std::string_view> ids) {
     return std::find(ids.begin(), ids.end(), text) != ids.end();
+}
+
+// Every `from` in `text` after `begin` becomes `to`, in place.
+void replace_all_from(std::string& text, std::size_t begin, std::string_view from, std::string_view to) {
+    for (std::size_t at = text.find(from, begin); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
 }
 
 // The fish tier every capture metric is quoted for: the best fish of a river, the one players chase.
@@ -229,11 +237,20 @@ std::string PlayerGuidance::metric(const RiverGameModel& m, std::string_view key
 // ---- The recommended action ---------------------------------------------------------------------------------
 
 std::string PlayerGuidance::next_step_name(const RiverGameModel& model) {
+    std::string name;
+    append_next_step_name(model, name);
+    return name;
+}
+
+void PlayerGuidance::append_next_step_name(const RiverGameModel& model, std::string& out) {
     const auto& catalog = RiverGameModel::WATERSHED_CATALOG;
     for (std::size_t i = 0; i + 1 < catalog.size(); ++i) {
-        if (catalog[i].id == model.current_watershed_id) return "解锁" + catalog[i + 1].name;
+        if (catalog[i].id == model.current_watershed_id) {
+            out.append("解锁").append(catalog[i + 1].name);
+            return;
+        }
     }
-    return "全部流域通关";
+    out.append("全部流域通关");
 }
 
 std::string PlayerGuidance::_goal_action(const RiverGameModel& model, std::string_view id, std::int64_t target) {
@@ -254,129 +271,166 @@ std::string PlayerGuidance::_goal_action(const RiverGameModel& model, std::strin
 }
 
 GuidanceGoalRecord PlayerGuidance::goal(const RiverGameModel& model) const {
+    GuidanceGoalRecord record;
+    goal_into(model, record);
+    return record;
+}
+
+void PlayerGuidance::goal_into(const RiverGameModel& model, GuidanceGoalRecord& record) const {
+    record.action.clear();
+    record.button.clear();
+    record.detail.clear();
     const int count = model.milestone_count();
     const int claimed = std::min(model.milestone_index, count);
-    const std::string next_step = next_step_name(model);
 
     if (model.all_milestones_claimed()) {
         if (model.boss_defeated) {
-            return {"map", "查看流域航图", "本关阶段与首领均已完成。\n" + next_step + "。可前往航图继续经营与收藏。"};
+            record.action.assign("map");
+            record.button.assign("查看流域航图");
+            record.detail.assign("本关阶段与首领均已完成。\n");
+            append_next_step_name(model, record.detail);
+            record.detail.append("。可前往航图继续经营与收藏。");
+            return;
         }
-        return {"river", "返回河面挑战",
+        record.action.assign("river");
+        record.button.assign("返回河面挑战");
+        record.detail.assign(
                 "阶段奖励已全部领取，首领挑战已开放。\n用手抄网瞄准首领的移动路径，持续抛网。升级手抄网可提高伤害。\n"
-                "击败首领后：" +
-                        next_step};
+                "击败首领后：");
+        append_next_step_name(model, record.detail);
+        return;
     }
 
     const MilestoneDefinition milestone = model.current_milestone_definition();
     const bool forest = model.basket_is_available();
-    GuidanceGoalRecord record;
-    record.action = _goal_action(model, milestone.id, milestone.target);
-
-    std::string explanation(milestone.description);
-    if (forest) explanation = engine::replace(engine::replace(explanation, "拦河网", "鱼篓"), "拦网", "鱼篓");
-    if (engine::contains(milestone.id, "discover")) explanation += " 用手抄网首次捕获才会登记新鱼种。";
+    record.action.assign(_goal_action(model, milestone.id, milestone.target));
 
     if (record.action == "river") {
-        record.button = "返回河面捕鱼";
+        record.button.assign("返回河面捕鱼");
     } else {
         const bool snow_rod = record.action == "rod" && model.ice_fishing_is_available();
-        const std::string keeper =
-                record.action == "net" && forest ? std::string("林湾鱼篓匠") : model.npc_display_name(record.action);
-        record.button = "前往" + keeper;
+        record.button.assign("前往");
+        if (record.action == "net" && forest) {
+            record.button.append("林湾鱼篓匠");
+        } else {
+            record.button.append(model.npc_display_name(record.action));
+        }
         // A character the player has not met yet cannot be visited; progress in the river opens them.
         if (!model.npc_is_unlocked(snow_rod ? std::string_view("ice_master") : std::string_view(record.action))) {
-            record.action = "river";
-            record.button = "返回河面积累进度";
+            record.action.assign("river");
+            record.button.assign("返回河面积累进度");
         }
     }
-    if (model.milestone_is_complete()) {
-        record.action = "claim";
-        record.button = "领取阶段奖励";
-        explanation = "本项目标已达成。领取奖励后才会推进阶段与首领解锁进度。";
+    const bool complete = model.milestone_is_complete();
+    if (complete) {
+        record.action.assign("claim");
+        record.button.assign("领取阶段奖励");
     }
 
-    const std::string route =
-            fmt::sprintf("阶段奖励 %d/%d 已领取；还需 %d 项，再击败首领。", claimed, count, count - claimed);
-    record.detail = std::string(milestone.title) + std::string(IDEOGRAPHIC_SPACE) + model.milestone_progress_text() +
-                    "\n\n" + explanation + "\n\n" + route + "\n完成本关后：" + next_step;
-    return record;
+    std::string& detail = record.detail;
+    detail.append(milestone.title).append(IDEOGRAPHIC_SPACE).append(model.milestone_progress_text()).append("\n\n");
+    if (complete) {
+        detail.append("本项目标已达成。领取奖励后才会推进阶段与首领解锁进度。");
+    } else {
+        const std::size_t explanation = detail.size();
+        detail.append(milestone.description);
+        if (forest) {
+            replace_all_from(detail, explanation, "拦河网", "鱼篓");
+            replace_all_from(detail, explanation, "拦网", "鱼篓");
+        }
+        if (engine::contains(milestone.id, "discover")) detail.append(" 用手抄网首次捕获才会登记新鱼种。");
+    }
+    fmt::format_to(std::back_inserter(detail), "\n\n阶段奖励 {}/{} 已领取；还需 {} 项，再击败首领。\n完成本关后：",
+                   claimed, count, count - claimed);
+    append_next_step_name(model, detail);
 }
 
 // ---- The goal card's task -----------------------------------------------------------------------------------
 
 std::string PlayerGuidance::task_text(const RiverGameModel& model) const {
-    if (model.all_milestones_claimed()) return {};
+    std::string text;
+    append_task_text(model, text);
+    return text;
+}
+
+void PlayerGuidance::append_task_text(const RiverGameModel& model, std::string& out) const {
+    if (model.all_milestones_claimed()) return;
     const MilestoneDefinition milestone = model.current_milestone_definition();
     const std::string_view id = milestone.id;
     const std::int64_t target = milestone.target;
 
     // These four count something other than the milestone's own counter, so they carry their count inside.
     if (id == "forest_automation_three") {
-        return fmt::sprintf("从鱼篓收获12条鱼，点击或自动巡篓均可（%d/12）。",
-                            std::min<std::int64_t>(model.basket_harvested, 12));
+        fmt::format_to(std::back_inserter(out), "从鱼篓收获12条鱼，点击或自动巡篓均可（{}/12）。",
+                       std::min<std::int64_t>(model.basket_harvested, 12));
+        return;
     }
     if (id == "gorge_automation_four") {
-        return fmt::sprintf("从水轮鱼仓运出24条鱼，点击鱼仓或自动运输均可（%d/24）。",
-                            std::min<std::int64_t>(model.gorge_wheel_harvested, 24));
+        fmt::format_to(std::back_inserter(out), "从水轮鱼仓运出24条鱼，点击鱼仓或自动运输均可（{}/24）。",
+                       std::min<std::int64_t>(model.gorge_wheel_harvested, 24));
+        return;
     }
     if (id == "gorge_research_eight") {
-        return fmt::sprintf("用下游拦河网捕获12条鱼（%d/12）。", std::min<std::int64_t>(model.gorge_net_harvested, 12));
+        fmt::format_to(std::back_inserter(out), "用下游拦河网捕获12条鱼（{}/12）。",
+                       std::min<std::int64_t>(model.gorge_net_harvested, 12));
+        return;
     }
-    if (id == "gorge_anchor_one") return "找研究员建设石锚导流桩，再到水轮匠处设置导流口。";
+    if (id == "gorge_anchor_one") {
+        out.append("找研究员建设石锚导流桩，再到水轮匠处设置导流口。");
+        return;
+    }
 
     const bool forest = model.basket_is_available();
     const bool gorge = model.waterwheel_is_available();
-    std::string sentence;
     if (engine::contains(id, "discover")) {
-        sentence = fmt::sprintf("用手抄网捕获 %d 种不同的当地鱼", target);
+        fmt::format_to(std::back_inserter(out), "用手抄网捕获 {} 种不同的当地鱼", target);
     } else if (engine::contains(id, "survey") || id == "first_catch") {
-        sentence = fmt::sprintf("点击河面，用手抄网捕获 %d 条鱼", target);
+        fmt::format_to(std::back_inserter(out), "点击河面，用手抄网捕获 {} 条鱼", target);
     } else if (engine::contains(id, "clear")) {
-        sentence = fmt::sprintf("用手抄网捞起 %d 件漂流垃圾", target);
+        fmt::format_to(std::back_inserter(out), "用手抄网捞起 {} 件漂流垃圾", target);
     } else if (engine::contains(id, "ecology")) {
-        sentence = fmt::sprintf("找研究员治理河岸，把生态提高到 %d", target);
+        fmt::format_to(std::back_inserter(out), "找研究员治理河岸，把生态提高到 {}", target);
     } else if (engine::contains(id, "shelter")) {
-        sentence = fmt::sprintf("找研究员把林荫聚鱼升到 %d 级", target);
+        fmt::format_to(std::back_inserter(out), "找研究员把林荫聚鱼升到 {} 级", target);
     } else if (engine::contains(id, "anchor")) {
-        sentence = fmt::sprintf("找研究员把石锚导流桩升到 %d 级", target);
+        fmt::format_to(std::back_inserter(out), "找研究员把石锚导流桩升到 {} 级", target);
     } else if (engine::contains(id, "project")) {
-        sentence = "找研究员升级任意一项生态研究";
+        out.append("找研究员升级任意一项生态研究");
     } else if (engine::contains(id, "research")) {
-        sentence = fmt::sprintf("找研究员把各项研究合计升到 %d 级", target);
+        fmt::format_to(std::back_inserter(out), "找研究员把各项研究合计升到 {} 级", target);
     } else if (engine::contains(id, "inlet") || id == "lava_final") {
-        sentence = fmt::sprintf("找入水口工程师把入水口升到 %d 级", target);
+        fmt::format_to(std::back_inserter(out), "找入水口工程师把入水口升到 {} 级", target);
     } else if (engine::contains(id, "hatchery")) {
-        sentence = fmt::sprintf("找入水口工程师购买并放置 %d 个养殖箱", target);
+        fmt::format_to(std::back_inserter(out), "找入水口工程师购买并放置 {} 个养殖箱", target);
     } else if (engine::contains(id, "automation")) {
         if (gorge) {
-            sentence = "建造4台水轮、放置4张拦河网，并启用自动运鱼";
+            out.append("建造4台水轮、放置4张拦河网，并启用自动运鱼");
         } else if (forest) {
-            sentence = fmt::sprintf("放置 %d 只鱼篓并购买 %d 根鱼竿", target, target);
+            fmt::format_to(std::back_inserter(out), "放置 {} 只鱼篓并购买 {} 根鱼竿", target, target);
         } else {
-            sentence = fmt::sprintf("放置 %d 张拦河网并购买 %d 根鱼竿", target, target);
+            fmt::format_to(std::back_inserter(out), "放置 {} 张拦河网并购买 {} 根鱼竿", target, target);
         }
     } else if (engine::contains(id, "net")) {
-        sentence = forest ? fmt::sprintf("找鱼篓匠购买并放置 %d 只鱼篓", target)
-                          : fmt::sprintf("找拦河网工匠购买并放置 %d 张渔网", target);
+        fmt::format_to(std::back_inserter(out), "{}{}{}", forest ? "找鱼篓匠购买并放置 " : "找拦河网工匠购买并放置 ",
+                       target, forest ? " 只鱼篓" : " 张渔网");
     } else if (engine::contains(id, "hole")) {
-        sentence = fmt::sprintf("找打窝仙人开凿 %d 口冰洞", target);
+        fmt::format_to(std::back_inserter(out), "找打窝仙人开凿 {} 口冰洞", target);
     } else if (id == "snow_upgrades") {
-        sentence = fmt::sprintf("找打窝仙人把投饵和冰洞容量合计升到 %d 级", target);
+        fmt::format_to(std::back_inserter(out), "找打窝仙人把投饵和冰洞容量合计升到 {} 级", target);
     } else if (id == "snow_catch_twenty") {
-        sentence = fmt::sprintf("从冰洞收网，累计捕获 %d 条鱼", target);
+        fmt::format_to(std::back_inserter(out), "从冰洞收网，累计捕获 {} 条鱼", target);
     } else if (engine::contains(id, "rod")) {
-        sentence = gorge ? "找水轮匠建造第一台水轮" : "找钓鱼佬购买第一根鱼竿";
+        out.append(gorge ? "找水轮匠建造第一台水轮" : "找钓鱼佬购买第一根鱼竿");
     } else if (is_one_of(id, {"lava_spring", "lava_expand"})) {
-        sentence = fmt::sprintf("找地热工程师建造 %d 座热泉", target);
+        fmt::format_to(std::back_inserter(out), "找地热工程师建造 {} 座热泉", target);
     } else if (id == "lava_cooling") {
-        sentence = fmt::sprintf("找地热工程师把冷却循环升到 %d 级", target);
+        fmt::format_to(std::back_inserter(out), "找地热工程师把冷却循环升到 {} 级", target);
     } else if (id == "lava_crystal") {
-        sentence = fmt::sprintf("找地热工程师把矿晶培育升到 %d 级", target);
+        fmt::format_to(std::back_inserter(out), "找地热工程师把矿晶培育升到 {} 级", target);
     } else if (id == "lava_refine") {
-        sentence = fmt::sprintf("把冷却循环和矿晶培育分别升到 %d 级", target);
+        fmt::format_to(std::back_inserter(out), "把冷却循环和矿晶培育分别升到 {} 级", target);
     } else {
-        sentence = fmt::sprintf("累计捕获 %d 条当地鱼", target);
+        fmt::format_to(std::back_inserter(out), "累计捕获 {} 条当地鱼", target);
     }
-    return sentence + fmt::sprintf("（%d/%d）。", std::min(model.current_milestone_value(), target), target);
+    fmt::format_to(std::back_inserter(out), "（{}/{}）。", std::min(model.current_milestone_value(), target), target);
 }

@@ -72,12 +72,17 @@ public:
     // "" for a key that is not in the table.
     std::string metric(const RiverGameModel& model, std::string_view key) const;
     GuidanceGoalRecord goal(const RiverGameModel& model) const;
+    // The same recommendation written over `record`, whose strings keep their storage between refreshes.
+    void goal_into(const RiverGameModel& model, GuidanceGoalRecord& record) const;
     // "" once every milestone of the watershed is claimed; otherwise one line that ends with the count in
     // full-width parentheses and "。", so the goal card can cut it at "（".
     std::string task_text(const RiverGameModel& model) const;
+    // The same line appended to `out`.
+    void append_task_text(const RiverGameModel& model, std::string& out) const;
 
     // "解锁" and the next watershed's name, or "全部流域通关" in the last one.
     static std::string next_step_name(const RiverGameModel& model);
+    static void append_next_step_name(const RiverGameModel& model, std::string& out);
 
 private:
     static std::string _refusal_reason(const RiverGameModel& model, std::string_view key, std::int64_t cost);

@@ -98,7 +98,8 @@ void RiverGame::_refresh_milestone_hud() {
 
     const PlayerGuidance& guidance = player_guidance;
     if (milestone_detail_label) {
-        const GuidanceGoalRecord goal = guidance.goal(model);
+        GuidanceGoalRecord& goal = guidance_goal_scratch;
+        guidance.goal_into(model, goal);
         milestone_detail_label->set_text(goal.detail);
         if (milestone_action_button) {
             milestone_action_button->set_text(goal.button);
@@ -117,8 +118,10 @@ void RiverGame::_refresh_milestone_hud() {
     milestone_counter_label->set_text(hud_text_scratch);
 
     if (!all_claimed) {
+        guidance_task_scratch.clear();
+        guidance.append_task_text(model, guidance_task_scratch);
         hud_text_scratch.clear();
-        append_task_sentence(hud_text_scratch, guidance.task_text(model));
+        append_task_sentence(hud_text_scratch, guidance_task_scratch);
         milestone_status_label->set_text(hud_text_scratch);
         const bool complete = model.milestone_is_complete();
         hud_text_scratch.clear();

@@ -62,6 +62,7 @@
 #include "game/platform/rewarded_ad_session.h"
 #include "game/scene/forest_feeding.h"
 #include "game/scene/gorge_waterworks.h"
+#include "game/scene/net_reaction_pulses.h"
 #include "game/scene/river_game_effect_records.h"
 #include "game/scene/snow_activity.h"
 #include "game/shell/settings_record.h"
@@ -209,7 +210,7 @@ public:
     std::vector<WaterSplashRecord> water_splashes;
     std::vector<PollutionPulseRecord> pollution_pulses;
     std::vector<RodReelEffectRecord> rod_reel_effects;
-    std::map<int, double> net_reaction_pulses;
+    NetReactionPulses net_reaction_pulses;
     std::map<int, double> hatchery_spawn_pulses;
     std::vector<CoinBurstRecord> coin_bursts;
     std::vector<HandNetCastRecord> hand_net_casts;
@@ -1390,6 +1391,9 @@ public:
     void _refresh_statistics_records();
 
     PlayerGuidance player_guidance;
+    // The guide's recommendation and the goal card's task, rewritten in place on every refresh.
+    GuidanceGoalRecord guidance_goal_scratch;
+    std::string guidance_task_scratch;
     // The same node as catch_feed; null until the HUD is built.
     RiverCatchFeed* catch_feed_widget = nullptr;
     // The same node as statistics_records; null until the statistics panel is built.

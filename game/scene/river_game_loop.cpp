@@ -411,10 +411,7 @@ void RiverGame::_update_fishing_feedback(double delta) {
     age_from_the_end(pollution_pulses, delta);
     age_from_the_end(water_splashes, delta);
     age_from_the_end(rod_reel_effects, delta);
-    for (auto it = net_reaction_pulses.begin(); it != net_reaction_pulses.end();) {
-        it->second -= delta;
-        it = it->second <= 0.0 ? net_reaction_pulses.erase(it) : std::next(it);
-    }
+    net_reaction_pulses.advance(delta);
     if (had_marks) _queue_fishing_marks_redraw();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <set>
@@ -493,6 +494,31 @@ TEST(PlayerGuidanceGoal, EveryStageOfEveryChainNamesTheBossAndEndsItsTaskWithThe
             const std::string route = "阶段奖励 " + std::to_string(index) + "/" + std::to_string(count) +
                                       " 已领取；还需 " + std::to_string(count - index) + " 项，再击败首领。";
             EXPECT_TRUE(engine::contains(goal.detail, route)) << goal.detail;
+        }
+    }
+}
+
+// The HUD keeps one record and one task line and rewrites them on every refresh: whatever an earlier stage
+// left in them, the texts are those of the stage now.
+TEST(PlayerGuidanceGoal, AKeptRecordAndTaskLineReadAsFreshOnesAtEveryStage) {
+    const PlayerGuidance guidance;
+    GuidanceGoalRecord kept;
+    std::string task = "earlier words";
+    for (const WatershedDefinition& watershed : RiverGameModel::WATERSHED_CATALOG) {
+        const int count = RiverGameModel::watershed_milestone_count(watershed.id);
+        for (int index = 0; index <= count + 1; ++index) {
+            SCOPED_TRACE(watershed.id + " " + std::to_string(index));
+            RiverGameModel m = model_in(watershed.id.c_str());
+            m.milestone_index = std::min(index, count);
+            m.boss_defeated = index > count;
+            guidance.goal_into(m, kept);
+            const GuidanceGoalRecord fresh = guidance.goal(m);
+            EXPECT_EQ(kept.action, fresh.action);
+            EXPECT_EQ(kept.button, fresh.button);
+            EXPECT_EQ(kept.detail, fresh.detail);
+            task.assign("「");
+            guidance.append_task_text(m, task);
+            EXPECT_EQ(task, "「" + guidance.task_text(m));
         }
     }
 }

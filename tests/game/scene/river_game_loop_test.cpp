@@ -245,7 +245,8 @@ TEST(FrameLoop, FishingMarksAgeFromTheEndAndLeaveAtZero) {
     game.water_splashes = {{{1, 1}, 0.1}, {{2, 2}, 0.48}};
     game.pollution_pulses = {{{3, 3}, 2.6}};
     game.rod_reel_effects = {{7, {0, 0}, {1, 1}, 0.05}};
-    game.net_reaction_pulses = {{0, 0.34}, {1, 0.1}};
+    game.net_reaction_pulses[0] = 0.34;
+    game.net_reaction_pulses[1] = 0.1;
     game.hatchery_spawn_pulses = {{2, 1.0}, {3, 0.1}};
     h.step(0.2);
     ASSERT_EQ(game.water_splashes.size(), 1u);
@@ -253,6 +254,8 @@ TEST(FrameLoop, FishingMarksAgeFromTheEndAndLeaveAtZero) {
     EXPECT_EQ(game.pollution_pulses.size(), 1u);
     EXPECT_TRUE(game.rod_reel_effects.empty());
     EXPECT_EQ(game.net_reaction_pulses.size(), 1u);
+    EXPECT_NEAR(game.net_reaction_pulses.remaining(0), 0.14, 1e-9);
+    EXPECT_EQ(game.net_reaction_pulses.remaining(1), 0.0);
     EXPECT_EQ(game.hatchery_spawn_pulses.count(2), 1u);
     EXPECT_EQ(game.hatchery_spawn_pulses.count(3), 0u);
 }
