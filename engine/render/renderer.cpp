@@ -72,6 +72,15 @@ SDL_Texture* Renderer::gpu_texture(const std::shared_ptr<const TexturePixels>& p
     return gpu.texture;
 }
 
+bool Renderer::covers_below(const OutputBatch& batch) const {
+    if (batch.blend != BlendMode::Mix || (batch.pixels && !batch.pixels->is_opaque())) return false;
+    const OutputVertex* vertex = builder_.vertices().data() + batch.first_vertex;
+    for (std::uint32_t i = 0; i < batch.vertex_count; ++i) {
+        if (vertex[i].a != 255) return false;
+    }
+    return true;
+}
+
 void Renderer::submit(const OutputBatch& batch, SDL_Texture* texture) {
     std::span<const OutputVertex> vertices(builder_.vertices().data() + batch.first_vertex, batch.vertex_count);
     std::span<const int> indices(builder_.indices().data() + batch.first_index, batch.index_count);
@@ -103,6 +112,7 @@ void Renderer::render(const RenderQueue& queue) {
     SDL_RenderClear(renderer_);
 
     bool clipped = false;
+    copied_batches_ = 0;
     for (const OutputBatch& batch : builder_.batches()) {
         if (batch.index_count == 0) continue;
         if (batch.has_clip) {
@@ -117,6 +127,10 @@ void Renderer::render(const RenderQueue& queue) {
             clipped = false;
         }
         SDL_BlendMode mode = batch.blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        if (covers_below(batch)) {
+            mode = SDL_BLENDMODE_NONE;
+            ++copied_batches_;
+        }
         SDL_Texture* texture = nullptr;
         if (batch.pixels) {
             texture = gpu_texture(batch.pixels, batch.filter);

@@ -101,6 +101,17 @@ std::shared_ptr<TexturePixels> load_with_sdl_image(const std::string& file) {
 
 } // namespace
 
+bool TexturePixels::is_opaque() const {
+    if (opaque_version_ == version) return opaque_;
+    if (pending) return false;
+    const std::size_t size = std::size_t(std::max(0, width)) * std::size_t(std::max(0, height)) * 4;
+    bool opaque = size > 0 && rgba.size() == size;
+    for (std::size_t i = 3; opaque && i < size; i += 4) opaque = rgba[i] == 255;
+    opaque_ = opaque;
+    opaque_version_ = version;
+    return opaque_;
+}
+
 Texture::Texture(std::string path, std::shared_ptr<TexturePixels> pixels, TextureFilter filter)
     : path_(std::move(path)), pixels_(std::move(pixels)), filter_(filter) {
     if (!pixels_) pixels_ = std::make_shared<TexturePixels>();
@@ -176,6 +187,7 @@ const std::shared_ptr<TexturePixels>& Texture::decoded() const {
         pixels_->height = height;
         pixels_->rgba.assign(std::size_t(width) * height * 4, 0);
     }
+    pixels_->is_opaque();
     if (pending->stats) {
         ++pending->stats->decodes;
         pending->stats->bytes += pixels_->rgba.size();

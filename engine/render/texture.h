@@ -43,6 +43,15 @@ struct TexturePixels {
     std::uint64_t version = 0;
     // Set while width and height are known from the file's header and rgba is still empty.
     std::shared_ptr<PendingDecode> pending;
+
+    // Every pixel's alpha is 255: drawn at full vertex alpha such a picture covers what lies below, so the
+    // renderer copies it instead of blending, sparing a CPU rasteriser the read of what lies below. Noted when
+    // the pixels are decoded and found again after they change; false while they are pending.
+    bool is_opaque() const;
+
+private:
+    mutable bool opaque_ = false;
+    mutable std::uint64_t opaque_version_ = ~0ull;
 };
 
 class Texture {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -165,4 +166,167 @@ TEST(SoftwareRenderer, ColoursBlendedOverTheWholeWindowReachEveryCorner) {
             EXPECT_NEAR(got.b, 0.0f, 0.01);
         }
     }
+}
+
+namespace {
+
+// A picture of one colour; `translucent_column` (if in range) holds alpha 128 down that column.
+TextureRef flat_picture(int w, int h, std::uint8_t r, std::uint8_t g, std::uint8_t b, int translucent_column = -1) {
+    std::vector<std::uint8_t> rgba(std::size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &rgba[(std::size_t(y) * w + x) * 4];
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            p[3] = x == translucent_column ? 128 : 255;
+        }
+    }
+    return Texture::from_pixels(w, h, std::move(rgba), "flat-picture");
+}
+
+} // namespace
+
+TEST(SoftwareRenderer, OnlyWhatHidesWhatLiesBelowIsCopiedWithoutBlending) {
+    const TextureRef opaque = flat_picture(8, 8, 90, 140, 60);
+    const TextureRef one_translucent_pixel_column = flat_picture(8, 8, 90, 140, 60, 7);
+    struct Case {
+        const char* what;
+        TextureRef picture; // null: a filled rectangle
+        Color colour;
+        BlendMode blend;
+        Color item_tint;
+        int copied;
+    };
+    const Color half = Color{1.0f, 1.0f, 1.0f, 0.5f};
+    const Case cases[] = {
+            {"opaque picture", opaque, colors::WHITE, BlendMode::Mix, colors::WHITE, 1},
+            {"opaque picture tinted, still at full alpha", opaque, Color{0.5f, 0.8f, 1.0f, 1.0f}, BlendMode::Mix,
+             colors::WHITE, 1},
+            {"picture with translucent pixels", one_translucent_pixel_column, colors::WHITE, BlendMode::Mix,
+             colors::WHITE, 0},
+            {"opaque picture at half vertex alpha", opaque, half, BlendMode::Mix, colors::WHITE, 0},
+            {"opaque picture in a half-faded item", opaque, colors::WHITE, BlendMode::Mix, half, 0},
+            {"opaque picture added", opaque, colors::WHITE, BlendMode::Add, colors::WHITE, 0},
+            {"opaque colour", nullptr, Color{0.2f, 0.4f, 0.6f, 1.0f}, BlendMode::Mix, colors::WHITE, 1},
+            {"translucent colour", nullptr, Color{0.2f, 0.4f, 0.6f, 0.5f}, BlendMode::Mix, colors::WHITE, 0},
+            {"opaque colour added", nullptr, Color{0.2f, 0.4f, 0.6f, 1.0f}, BlendMode::Add, colors::WHITE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drawn d = record(TextureFilter::Nearest, c.blend, c.item_tint);
+        {
+            Canvas canvas(*d.list, RecordContext{false, TextureFilter::Nearest, 1.0});
+            if (c.picture) {
+                canvas.draw_texture_rect(c.picture, Rect2{4, 4, 24, 24}, false, c.colour);
+            } else {
+                canvas.draw_rect(Rect2{4, 4, 24, 24}, c.colour);
+            }
+        }
+        SoftwareRenderer renderer(32, 32);
+        ASSERT_TRUE(renderer.is_valid());
+        renderer.render({d.item});
+        EXPECT_EQ(renderer.get_copied_batch_count(), c.copied);
+    }
+}
+
+TEST(SoftwareRenderer, APictureThatTurnsTranslucentIsBlendedAgain) {
+    const TextureRef picture = flat_picture(8, 8, 90, 140, 60);
+    Drawn d = record(TextureFilter::Nearest, BlendMode::Mix);
+    {
+        Canvas canvas(*d.list, RecordContext{false, TextureFilter::Nearest, 1.0});
+        canvas.draw_texture_rect(picture, Rect2{0, 0, 16, 16});
+    }
+    SoftwareRenderer renderer(16, 16);
+    ASSERT_TRUE(renderer.is_valid());
+    renderer.set_clear_color(Color::from_rgba8(0, 0, 200));
+    renderer.render({d.item});
+    ASSERT_EQ(renderer.get_copied_batch_count(), 1);
+
+    // As a glyph page grows: the pixels change in place and say so by their version.
+    TexturePixels& pixels = *picture->shared_pixels();
+    for (std::size_t i = 3; i < pixels.rgba.size(); i += 4) pixels.rgba[i] = 0;
+    ++pixels.version;
+    renderer.render({d.item});
+    EXPECT_EQ(renderer.get_copied_batch_count(), 0);
+    EXPECT_EQ(renderer.get_pixel(8, 8), Color::from_rgba8(0, 0, 200));
+}
+
+// Copying an opaque pixel must give what blending it gave. Each copied draw is set beside its blended twin:
+// the same pixels from a picture that also holds a translucent column the draw never samples, which keeps
+// the batch blended. Translucent and additive draws over them join both scenes.
+TEST(SoftwareRenderer, CopiedDrawsLookAsTheyDidBlended) {
+    constexpr int W = 160, H = 120;
+    const TextureRef backdrop = coordinate_picture(64, 48);
+    const TextureRef leaf = flat_picture(9, 8, 70, 150, 40);
+    const TextureRef glass = flat_picture(8, 8, 200, 220, 255, 3);
+    std::vector<std::uint8_t> blended_backdrop_rgba(std::size_t(65) * 48 * 4);
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 65; ++x) {
+            std::uint8_t* p = &blended_backdrop_rgba[(std::size_t(y) * 65 + x) * 4];
+            const Color c = x < 64 ? backdrop->get_pixel(x, y) : Color{0, 0, 0, 0.5f};
+            p[0] = Color::to_byte(c.r);
+            p[1] = Color::to_byte(c.g);
+            p[2] = Color::to_byte(c.b);
+            p[3] = Color::to_byte(c.a);
+        }
+    }
+    const TextureRef blended_backdrop = Texture::from_pixels(65, 48, std::move(blended_backdrop_rgba), "backdrop+");
+    const TextureRef white = flat_picture(2, 1, 255, 255, 255, 1);
+
+    auto scene = [&](bool copies, SoftwareRenderer& renderer) {
+        std::vector<Drawn> drawn;
+        drawn.reserve(4);
+        drawn.push_back(record(TextureFilter::Nearest, BlendMode::Mix));
+        {
+            Canvas canvas(*drawn.back().list, RecordContext{false, TextureFilter::Nearest, 1.0});
+            const Color ground = Color::from_rgba8(120, 90, 50);
+            if (copies) {
+                canvas.draw_texture_rect_region(backdrop, Rect2{0, 0, W, H}, Rect2{0, 0, 64, 48});
+                canvas.draw_rect(Rect2{10, 80, 60, 30}, ground);
+            } else {
+                canvas.draw_texture_rect_region(blended_backdrop, Rect2{0, 0, W, H}, Rect2{0, 0, 64, 48});
+                canvas.draw_texture_rect_region(white, Rect2{10, 80, 60, 30}, Rect2{0, 0, 1, 1}, ground);
+            }
+        }
+        drawn.push_back(record(TextureFilter::Nearest, BlendMode::Mix, Color{0.8f, 1.0f, 0.9f, 1.0f}));
+        {
+            Canvas canvas(*drawn.back().list, RecordContext{false, TextureFilter::Nearest, 1.0});
+            canvas.draw_texture_rect_region(copies ? leaf : flat_picture(9, 8, 70, 150, 40, 8), Rect2{40, 20, 64, 64},
+                                            Rect2{0, 0, 8, 8});
+        }
+        drawn.push_back(record(TextureFilter::Nearest, BlendMode::Mix));
+        {
+            Canvas canvas(*drawn.back().list, RecordContext{false, TextureFilter::Nearest, 1.0});
+            canvas.draw_texture_rect(glass, Rect2{60, 40, 48, 48});
+            canvas.draw_rect(Rect2{20, 10, 100, 40}, Color{0.1f, 0.2f, 0.5f, 0.4f});
+        }
+        drawn.push_back(record(TextureFilter::Nearest, BlendMode::Add));
+        {
+            Canvas canvas(*drawn.back().list, RecordContext{false, TextureFilter::Nearest, 1.0});
+            canvas.draw_rect(Rect2{0, 60, W, 20}, Color{0.3f, 0.2f, 0.0f, 0.5f});
+        }
+        RenderQueue queue;
+        for (const Drawn& d : drawn) queue.push_back(d.item);
+        renderer.set_clear_color(Color::from_rgba8(30, 30, 30));
+        renderer.render(queue);
+    };
+
+    SoftwareRenderer copied(W, H), blended(W, H);
+    ASSERT_TRUE(copied.is_valid() && blended.is_valid());
+    scene(true, copied);
+    scene(false, blended);
+    // Backdrop, ground and leaf are copied; the glass, the veil and the glow are not.
+    EXPECT_EQ(copied.get_copied_batch_count(), 3);
+    EXPECT_EQ(blended.get_copied_batch_count(), 0);
+    int worst = 0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const Color a = copied.get_pixel(x, y), b = blended.get_pixel(x, y);
+            for (float d : {a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a}) {
+                worst = std::max(worst, int(std::lround(std::fabs(d) * 255.0f)));
+            }
+        }
+    }
+    EXPECT_LE(worst, 1);
 }
