@@ -127,6 +127,16 @@ std::shared_ptr<Texture> Texture::from_pixels(int width, int height, std::vector
     return std::make_shared<Texture>(std::move(name), std::move(pixels));
 }
 
+std::shared_ptr<Texture> Texture::from_pixels_when_read(int width, int height,
+                                                        std::function<std::vector<std::uint8_t>()> make,
+                                                        std::string name) {
+    auto pixels = std::make_shared<TexturePixels>();
+    pixels->width = std::max(0, width);
+    pixels->height = std::max(0, height);
+    pixels->pending = std::make_shared<PendingDecode>(PendingDecode{{}, nullptr, std::move(make)});
+    return std::make_shared<Texture>(std::move(name), std::move(pixels));
+}
+
 Color Texture::get_pixel(int x, int y) const {
     decoded();
     if (x < 0 || y < 0 || x >= pixels_->width || y >= pixels_->height) return colors::TRANSPARENT;
@@ -180,6 +190,13 @@ const std::shared_ptr<TexturePixels>& Texture::decoded() const {
     if (!pixels_->pending) return pixels_;
     const std::shared_ptr<PendingDecode> pending = std::move(pixels_->pending);
     const int width = pixels_->width, height = pixels_->height;
+    if (pending->make) {
+        pixels_->rgba = pending->make();
+        // A short buffer would make every later read run off its end; pad it with transparency instead.
+        pixels_->rgba.resize(std::size_t(width) * height * 4, 0);
+        pixels_->is_opaque();
+        return pixels_;
+    }
     if (!decode_png(pending->file, *pixels_) || pixels_->width != width || pixels_->height != height) {
         // The header promised this size and draws were laid out by it: keep it, transparent.
         report_load_failure(pending->file, "the picture is cut short or damaged");

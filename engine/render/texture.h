@@ -8,6 +8,7 @@
 // never renders decodes nothing, and scenes keep asking for their pictures up front.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,10 +29,12 @@ struct TextureDecodeStats {
     std::size_t bytes = 0;
 };
 
-// A file whose pixels are still to be decoded, and whom to tell when they are.
+// A file whose pixels are still to be decoded, and whom to tell when they are; or, where `make` is set, pixels
+// that code makes the first time anything reads them.
 struct PendingDecode {
     std::string file;
     std::shared_ptr<TextureDecodeStats> stats;
+    std::function<std::vector<std::uint8_t>()> make;
 };
 
 // Pixels shared by every filter variant of one picture. Bytes are R, G, B, A in memory order.
@@ -61,6 +64,11 @@ public:
     // Pixels from code (the light's gradient); rgba is width * height * 4 bytes.
     static std::shared_ptr<Texture> from_pixels(int width, int height, std::vector<std::uint8_t> rgba,
                                                 std::string name = "");
+    // Pixels from code that are made only when first read (drawn, sampled or asked for), so a picture that is
+    // never shown costs nothing; `make` returns width * height * 4 bytes.
+    static std::shared_ptr<Texture> from_pixels_when_read(int width, int height,
+                                                          std::function<std::vector<std::uint8_t>()> make,
+                                                          std::string name = "");
 
     const std::string& get_path() const { return path_; }
     Vector2 size() const { return {double(pixels_->width), double(pixels_->height)}; }

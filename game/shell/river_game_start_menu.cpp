@@ -143,7 +143,7 @@ std::shared_ptr<engine::StyleBoxFlat> slider_track(Color fill) {
 
 // The picture cropped to fill width x height with its aspect kept, sampled the way the renderer would sample it
 // stretched over a window that size: from the mip level nearest the scale, nearest texel at each pixel centre.
-engine::TextureRef fit_cover(const engine::Texture& source, int width, int height) {
+std::vector<std::uint8_t> fit_cover_pixels(const engine::Texture& source, int width, int height) {
     const engine::Vector2 full = source.size();
     const double scale = std::max(width / full.x, height / full.y);
     const engine::Vector2 shown{width / scale, height / scale};
@@ -165,7 +165,14 @@ engine::TextureRef fit_cover(const engine::Texture& source, int width, int heigh
             std::copy_n(row + std::size_t(sx) * 4, 4, out + std::size_t(x) * 4);
         }
     }
-    return engine::Texture::from_pixels(width, height, std::move(rgba), std::string(source.get_path()) + "#fitted");
+    return rgba;
+}
+
+// Made when first drawn: a run that never shows the menu (a headless one) neither decodes nor scales the picture.
+engine::TextureRef fit_cover(const engine::TextureRef& source, int width, int height) {
+    return engine::Texture::from_pixels_when_read(
+            width, height, [source, width, height] { return fit_cover_pixels(*source, width, height); },
+            std::string(source->get_path()) + "#fitted");
 }
 
 } // namespace
@@ -283,7 +290,7 @@ void RiverGameStartMenu::_fit_backdrop() {
     if (width <= 0 || height <= 0) return;
     const engine::TextureRef& shown = backdrop->get_texture();
     if (shown && shown != backdrop_source && shown->get_width() == width && shown->get_height() == height) return;
-    backdrop->set_texture(fit_cover(*backdrop_source, width, height));
+    backdrop->set_texture(fit_cover(backdrop_source, width, height));
     // The fitted picture is the window's own size: it is drawn as it is, one texel to a pixel.
     backdrop->set_stretch_mode(engine::StretchMode::Scale);
 }

@@ -62,6 +62,39 @@ TEST(Texture, PixelsAndUsedRectAreReadableWithoutAWindow) {
     EXPECT_EQ(empty->used_rect(), Rect2{});
 }
 
+TEST(Texture, PixelsMadeWhenReadAreMadeOnceAtTheFirstReadAndNotBefore) {
+    int made = 0;
+    const TextureRef texture = Texture::from_pixels_when_read(
+            2, 1,
+            [&made] {
+                ++made;
+                return std::vector<std::uint8_t>{10, 20, 30, 255, 40, 50, 60, 128};
+            },
+            "made");
+    // Its size is known for layout without anything being made.
+    EXPECT_EQ(texture->get_width(), 2);
+    EXPECT_EQ(texture->get_height(), 1);
+    EXPECT_FALSE(texture->is_decoded());
+    EXPECT_EQ(made, 0);
+
+    const Color second = texture->get_pixel(1, 0);
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(texture->is_decoded());
+    EXPECT_NEAR(second.r, 40 / 255.0f, 1e-4f);
+    EXPECT_NEAR(second.a, 128 / 255.0f, 1e-4f);
+    EXPECT_FALSE(texture->pixels().is_opaque());
+    texture->get_pixel(0, 0);
+    EXPECT_EQ(made, 1);
+}
+
+TEST(Texture, PixelsMadeShortAreFilledWithTransparency) {
+    const TextureRef texture = Texture::from_pixels_when_read(2, 2, [] {
+        return std::vector<std::uint8_t>{1, 2, 3, 255};
+    });
+    EXPECT_EQ(texture->pixels().rgba.size(), 16u);
+    EXPECT_EQ(texture->get_pixel(1, 1).a, 0.0f);
+}
+
 TEST(Texture, MipChainHalvesDownToOnePixelAndAveragesBlocks) {
     // Left half opaque red, right half transparent: the first half keeps red where it was opaque.
     std::vector<std::uint8_t> rgba(8 * 4 * 4, 0);

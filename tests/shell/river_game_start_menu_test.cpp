@@ -370,6 +370,18 @@ TEST_F(MobileStartMenuTest, StepButtonsReplaceTheSliderAndTheWindowRowsHide) {
 }
 
 // Screenshots for people to judge, written beside the tests in the build tree.
+// Fitting reads the whole original: a run that never draws the menu (a headless one) must not pay for it.
+TEST_F(StartMenuTest, TheFittedBackdropIsMadeOnlyWhenFirstRead) {
+    frame();
+    const engine::TextureRef fitted = menu->backdrop->get_texture();
+    ASSERT_NE(fitted, nullptr);
+    ASSERT_NE(fitted, menu->backdrop_source);
+    EXPECT_FALSE(fitted->is_decoded());
+    EXPECT_FALSE(menu->backdrop_source->is_decoded());
+    fitted->get_pixel(0, 0);
+    EXPECT_TRUE(fitted->is_decoded());
+}
+
 TEST_F(StartMenuTest, TheBackdropIsFittedToTheWindowOnceAndAgainWhenItsSizeChanges) {
     struct Case {
         Vector2 window;
