@@ -1,65 +1,20 @@
 // How many times one frame of the gameplay scene asks the heap for memory: the valley river left alone, and
 // the valley river with 150 fish swimming through it. A frame that allocates stutters on a phone's
 // allocator long before it costs anything on a desktop, so the counter is the figure to watch here, not the
-// time. Every operator new of this executable goes through the counter below; only the scene's frame step
+// time. Every operator new of this executable goes through bench_allocations.h; only the scene's frame step
 // (update, deferred calls and the repaint of every item that asked for one) is counted.
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 
+#include "bench/bench_allocations.h"
 #include "bench/bench_river.h"
 #include "engine/app/headless_app.h"
 #include "engine/scene/node.h"
 #include "game/scene/river_fish.h"
 #include "game/scene/river_game.h"
-
-namespace {
-
-std::atomic<std::uint64_t> allocations{0};
-
-void* counted_allocation(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
-    throw std::bad_alloc();
-}
-
-void* counted_aligned_allocation(std::size_t size, std::align_val_t alignment) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t align = static_cast<std::size_t>(alignment);
-    const std::size_t rounded = (size + align - 1) / align * align;
-    if (void* block = std::aligned_alloc(align, rounded == 0 ? align : rounded)) return block;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
-void* operator new(std::size_t size) { return counted_allocation(size); }
-void* operator new[](std::size_t size) { return counted_allocation(size); }
-void* operator new(std::size_t size, std::align_val_t alignment) { return counted_aligned_allocation(size, alignment); }
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-    return counted_aligned_allocation(size, alignment);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
-void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -111,9 +66,7 @@ void measure(benchmark::State& state, int fish) {
         state.PauseTiming();
         if (fish > 0 && frames % 30 == 0) keep_fish(*game, fish);
         state.ResumeTiming();
-        const std::uint64_t before = allocations.load(std::memory_order_relaxed);
-        app.step(FRAME);
-        counted += allocations.load(std::memory_order_relaxed) - before;
+        counted += std::uint64_t(bench_allocations::allocations_during([&] { app.step(FRAME); }));
         ++frames;
     }
     state.counters["allocations_per_frame"] = frames > 0 ? double(counted) / double(frames) : 0.0;

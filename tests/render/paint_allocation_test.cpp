@@ -1,17 +1,15 @@
 // The world paint is recorded every frame on phones: once its buffers have grown, recording it again, stepping
 // the frame and replaying it must not touch the heap. Every allocation of this test binary goes through the
-// counting operator new below; it only counts while a test asks it to.
+// counting operator new of bench_allocations.h; it only counts while a test asks it to.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "bench/bench_allocations.h"
 #include "engine/core/math.h"
 #include "engine/render/canvas.h"
 #include "engine/render/font.h"
@@ -21,34 +19,7 @@
 #include "engine/scene/scene_tree.h"
 #include "engine/scene/viewport.h"
 
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-
-// Counts what `work` allocates.
-long allocations_during(const std::function<void()>& work) {
-    allocations = 0;
-    counting = true;
-    work();
-    counting = false;
-    return allocations;
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    if (counting) ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-// The replacement pair is malloc and free underneath; GCC sees a free after an inlined operator new and
-// takes it for a mismatch.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using bench_allocations::allocations_during;
 
 using namespace engine;
 
