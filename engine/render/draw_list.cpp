@@ -16,6 +16,9 @@ struct SpareDrawStorage {
     std::vector<DrawVertex> vertices;
     std::vector<std::uint32_t> indices;
     std::vector<DrawBatch> batches;
+    // What the renderer builds from the list, grown as much again on the first frame it is drawn.
+    std::vector<OutputVertex> built_vertices;
+    std::vector<BuiltBatch> built_batches;
 
     // Only lists the size of a sprite or a few strokes are kept: a big list that dies (a closed page) would
     // otherwise keep its memory for as long as the thread runs.
@@ -26,7 +29,8 @@ struct SpareDrawStorage {
     static std::size_t bytes_of(const DrawList& list) {
         return list.commands_.capacity() * sizeof(DrawCommand) + list.point_pool_.capacity() * sizeof(Vector2) +
                list.vertices_.capacity() * sizeof(DrawVertex) + list.indices_.capacity() * sizeof(std::uint32_t) +
-               list.batches_.capacity() * sizeof(DrawBatch);
+               list.batches_.capacity() * sizeof(DrawBatch) + list.built_.vertices.capacity() * sizeof(OutputVertex) +
+               list.built_.batches.capacity() * sizeof(BuiltBatch);
     }
 };
 
@@ -67,14 +71,20 @@ DrawList::~DrawList() {
     point_pool_.clear();
     vertices_.clear();
     indices_.clear();
+    built_.vertices.clear();
+    built_.batches.clear();
     pool->kept.push_back(SpareDrawStorage{std::move(commands_), std::move(point_pool_), std::move(vertices_),
-                                          std::move(indices_), std::move(batches_)});
+                                          std::move(indices_), std::move(batches_), std::move(built_.vertices),
+                                          std::move(built_.batches)});
 }
 
 void DrawList::adopt_spare_storage() {
     if (commands_.capacity() != 0) return;
     // What was written so far would be lost with the storage it is in.
-    if (!point_pool_.empty() || !vertices_.empty() || !indices_.empty() || !batches_.empty()) return;
+    if (!point_pool_.empty() || !vertices_.empty() || !indices_.empty() || !batches_.empty() ||
+        !built_.vertices.empty() || !built_.batches.empty()) {
+        return;
+    }
     SpareDrawStoragePool& pool = spare_draw_storage();
     if (pool.kept.empty()) return;
     SpareDrawStorage& spare = pool.kept.back();
@@ -83,6 +93,9 @@ void DrawList::adopt_spare_storage() {
     vertices_ = std::move(spare.vertices);
     indices_ = std::move(spare.indices);
     batches_ = std::move(spare.batches);
+    built_.vertices = std::move(spare.built_vertices);
+    built_.batches = std::move(spare.built_batches);
+    built_.valid = false;
     pool.kept.pop_back();
 }
 

@@ -16,6 +16,7 @@
 #include "engine/render/canvas.h"
 #include "engine/render/font.h"
 #include "engine/render/geometry_builder.h"
+#include "engine/render/render_item.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node_2d.h"
 #include "engine/scene/scene_tree.h"
@@ -154,13 +155,28 @@ TEST_F(PaintAllocationTest, ANewItemRecordsIntoTheStorageOfOneThatLeft) {
         canvas.draw_texture_rect_region(water, Rect2{-16, -8, 32, 16}, Rect2{0, 0, 16, 8});
         canvas.draw_arc({0, 0}, 14, 0.0, PI, 12, colors::WHITE, 2.0, true);
     };
+    GeometryBuilder builder;
+    // Drawn as the renderer draws it: what it builds from the list is kept in the list too.
+    RenderQueue one_item(1);
+    auto draw = [&](const DrawList& list) {
+        one_item[0].list = &list;
+        one_item[0].transform = Transform2D::from_parts({200, 120}, 0.3, {1, 1});
+        builder.build(one_item);
+    };
     {
         DrawList departed;
         paint(departed);
+        draw(departed);
         paint(departed);
+        draw(departed);
     }
     DrawList arrived;
-    EXPECT_EQ(allocations_during([&] { paint(arrived); }), 0);
+    EXPECT_EQ(allocations_during([&] {
+                  paint(arrived);
+                  draw(arrived);
+              }),
+              0);
+    EXPECT_FALSE(builder.vertices().empty());
     ASSERT_EQ(arrived.commands().size(), 2u);
     EXPECT_EQ(arrived.commands()[0].kind, DrawCommandKind::TextureRectRegion);
     // The storage came empty: nothing of the departed list's drawing is in the new one.
