@@ -17,19 +17,25 @@ using ConnectionId = std::uint64_t;
 
 // Something whose death ends the connections tied to it. Nodes own one; any other object can too.
 // Copies get a fresh token, so a copied object never keeps its original's connections alive.
+// The token is made when the first connection asks for it, so the many nodes that are never connected to
+// (a river's fish) neither make one at birth nor at death.
 class Lifetime {
 public:
-    Lifetime() : token_(std::make_shared<char>(0)) {}
-    Lifetime(const Lifetime&) : Lifetime() {}
+    Lifetime() = default;
+    Lifetime(const Lifetime&) {}
     Lifetime& operator=(const Lifetime&) { return *this; }
     ~Lifetime() = default;
 
-    std::weak_ptr<void> token() const { return token_; }
-    // Ends every connection tied to this lifetime now, before the object itself is gone.
-    void expire() { token_ = std::make_shared<char>(0); }
+    std::weak_ptr<void> token() const {
+        if (!token_) token_ = std::make_shared<char>(0);
+        return token_;
+    }
+    // Ends every connection tied to this lifetime now, before the object itself is gone; a connection made
+    // afterwards is tied to a new token.
+    void expire() { token_.reset(); }
 
 private:
-    std::shared_ptr<char> token_;
+    mutable std::shared_ptr<char> token_;
 };
 
 namespace detail {

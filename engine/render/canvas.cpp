@@ -266,6 +266,8 @@ void Canvas::draw_set_transform_matrix(const Transform2D& matrix) { transform_ =
 
 DrawCommand& Canvas::begin_command(DrawCommandKind kind, Color color) {
     ++list_.version_;
+    // At the first call, not when the canvas is made: an item that records nothing keeps no storage.
+    if (list_.commands_.empty()) list_.adopt_spare_storage();
     DrawCommand& command = list_.commands_.emplace_back();
     command.kind = kind;
     command.transform = transform_;

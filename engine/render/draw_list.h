@@ -111,6 +111,16 @@ struct DrawBatch {
 
 class DrawList {
 public:
+    DrawList() = default;
+    // A small list that dies hands its grown storage to the next list of its thread that records for the
+    // first time: a river spawning and losing fish all the time then records each newcomer into storage
+    // that has already grown.
+    ~DrawList();
+    DrawList(const DrawList&) = default;
+    DrawList& operator=(const DrawList&) = default;
+    DrawList(DrawList&&) = default;
+    DrawList& operator=(DrawList&&) = default;
+
     void clear();
     bool empty() const { return commands_.empty(); }
 
@@ -133,6 +143,10 @@ public:
 private:
     friend class Canvas;
     friend class GeometryBuilder;
+    friend struct SpareDrawStorage;
+
+    // Takes the storage of a list that died, when this one has never recorded anything.
+    void adopt_spare_storage();
 
     std::vector<DrawCommand> commands_;
     std::vector<Vector2> point_pool_;

@@ -251,11 +251,14 @@ std::shared_ptr<Tween> Node::create_tween() {
     return tween;
 }
 
-std::vector<std::shared_ptr<const NodeLink>> Node::child_links() const {
-    std::vector<std::shared_ptr<const NodeLink>> links;
-    links.reserve(children_.size());
-    for (const auto& child : children_) links.push_back(child->get_link());
-    return links;
+ChildLinks::ChildLinks(const std::vector<std::unique_ptr<Node>>& children) : size_(children.size()) {
+    if (size_ > IN_PLACE) {
+        crowd_.reserve(size_);
+        for (const auto& child : children) crowd_.push_back(child->get_link());
+        data_ = crowd_.data();
+        return;
+    }
+    for (std::size_t i = 0; i < size_; ++i) in_place_[i] = children[i]->get_link();
 }
 
 void Node::propagate_notification(Notification what) {
@@ -307,9 +310,9 @@ void Node::propagate_ready() {
 
 void Node::propagate_exit_tree() {
     std::shared_ptr<const NodeLink> self = link_;
-    auto links = child_links();
-    for (auto it = links.rbegin(); it != links.rend(); ++it) {
-        Node* child = (*it)->node;
+    const ChildLinks links = child_links();
+    for (std::size_t i = links.size(); i-- > 0;) {
+        Node* child = links[i]->node;
         if (child && child->parent_ == this && child->tree_) child->propagate_exit_tree();
         if (!self->node) return;
     }

@@ -5,6 +5,7 @@
 // queued. Every node has a 64-bit instance id that is never reused and a lifetime that ends the signal
 // connections and weak handles tied to it.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,6 +42,28 @@ enum class Notification {
 struct NodeLink {
     Node* node = nullptr;
     std::uint64_t id = 0;
+};
+
+// A node's children as links, taken when a walk that calls out begins: a handler may add, move or free any of
+// them, and the walk reads each link's node afresh. Most nodes have a handful of children, which are held in
+// place; only a crowd goes to the heap.
+class ChildLinks {
+public:
+    explicit ChildLinks(const std::vector<std::unique_ptr<Node>>& children);
+    ChildLinks(const ChildLinks&) = delete;
+    ChildLinks& operator=(const ChildLinks&) = delete;
+
+    const std::shared_ptr<const NodeLink>* begin() const { return data_; }
+    const std::shared_ptr<const NodeLink>* end() const { return data_ + size_; }
+    std::size_t size() const { return size_; }
+    const std::shared_ptr<const NodeLink>& operator[](std::size_t i) const { return data_[i]; }
+
+private:
+    static constexpr std::size_t IN_PLACE = 8;
+    std::shared_ptr<const NodeLink> in_place_[IN_PLACE];
+    std::vector<std::shared_ptr<const NodeLink>> crowd_;
+    const std::shared_ptr<const NodeLink>* data_ = in_place_;
+    std::size_t size_ = 0;
 };
 
 class Node {
@@ -164,7 +187,7 @@ private:
 
     void add_child_node(std::unique_ptr<Node> child);
     // The children as weak links, for walks that call out: a handler may add, move or free any of them.
-    std::vector<std::shared_ptr<const NodeLink>> child_links() const;
+    ChildLinks child_links() const { return ChildLinks(children_); }
     std::string unique_child_name(const std::string& wanted, const Node* except) const;
     void propagate_enter_tree(SceneTree* tree);
     void propagate_ready();

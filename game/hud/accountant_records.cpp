@@ -78,6 +78,12 @@ void AccountantRecords::_set_value(std::string_view key, const std::string& text
 void AccountantRecords::refresh(const RiverGameModel& model) {
     if (values.empty()) return;
     const WatershedCollectionProgress collection = model.watershed_collection_progress(model.current_watershed_id);
+    const Figures figures{model.watershed_caught,    model.watershed_fishing_income,
+                          collection.discovered,     collection.fish_kings,
+                          collection.total,          model.trash_cleared,
+                          model.fishing_order_index, model.watershed_income_complete};
+    if (shown_ == figures) return;
+    shown_ = figures;
     _set_value("total", _compact(model.watershed_caught));
     _set_value("income", _compact(model.watershed_fishing_income));
     _set_value("collection", fmt::format("{} / {}", collection.discovered, collection.total));

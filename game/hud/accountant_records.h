@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,20 @@ protected:
     void enter_tree() override;
 
 private:
+    // What the tiles were last written from: a refresh that finds the same figures writes nothing.
+    struct Figures {
+        std::int64_t caught = 0;
+        std::int64_t income = 0;
+        int discovered = 0;
+        int fish_kings = 0;
+        int species = 0;
+        std::int64_t trash = 0;
+        int orders = 0;
+        bool income_complete = true;
+        bool operator==(const Figures&) const = default;
+    };
+    std::optional<Figures> shown_;
+
     void _build_tiles();
     void _set_value(std::string_view key, const std::string& text);
 };

@@ -162,6 +162,11 @@ void RiverGame::_create_watershed_panel(engine::CanvasLayer* canvas) {
     page->set_mouse_filter(engine::MouseFilter::Stop);
     page->hide();
     watershed_panel = page;
+    // The map is written only while it is open (every HUD refresh would otherwise rebuild its texts for
+    // nobody), so it catches up with the river the moment it opens, however it is opened.
+    page->visibility_changed.connect(lifetime(), [this] {
+        if (watershed_panel && watershed_panel->is_visible()) _refresh_watershed_map();
+    });
 
     // 2. The plain parchment of the picture, tiled behind everything.
     auto* backing = page->make_child<engine::TextureRect>();
@@ -295,6 +300,7 @@ void RiverGame::_create_watershed_panel(engine::CanvasLayer* canvas) {
 
 void RiverGame::_refresh_watershed_map() {
     if (!watershed_detail_label || !watershed_button) return;
+    if (!watershed_panel || !watershed_panel->is_visible()) return;
     _refresh_watershed_map_detail(model.current_watershed_id);
     for (std::size_t i = 0; i < watershed_map_nodes.size(); ++i) {
         WatershedMapNode& node = watershed_map_nodes[i];

@@ -1,5 +1,6 @@
 // The world paint is recorded every frame on phones: once its buffers have grown, recording it again, stepping
-// the frame and replaying it must not touch the heap. Every allocation of this test binary goes through the
+// the frame and replaying it must not touch the heap; nor must a river's turnover of fish, each recorded for
+// the first time on arrival and freed on leaving. Every allocation of this test binary goes through the
 // counting operator new of bench_allocations.h; it only counts while a test asks it to.
 
 #include <gtest/gtest.h>
@@ -11,9 +12,11 @@
 
 #include "bench/bench_allocations.h"
 #include "engine/core/math.h"
+#include "engine/core/signal.h"
 #include "engine/render/canvas.h"
 #include "engine/render/font.h"
 #include "engine/render/geometry_builder.h"
+#include "engine/render/render_item.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node_2d.h"
 #include "engine/scene/scene_tree.h"
@@ -141,4 +144,93 @@ TEST_F(PaintAllocationTest, AFrameThatRepaintsTheWorldAllocatesNothingOnceWarm) 
               0);
     EXPECT_EQ(world->get_draw_count(), draws + 3);
     EXPECT_FALSE(builder.vertices().empty());
+}
+
+TEST_F(PaintAllocationTest, ANewItemRecordsIntoTheStorageOfOneThatLeft) {
+    const RecordContext context{false, TextureFilter::Linear, 1.0};
+    // A fish's sprite and its ripple arcs.
+    auto paint = [&](DrawList& list) {
+        list.clear();
+        Canvas canvas(list, context);
+        canvas.draw_texture_rect_region(water, Rect2{-16, -8, 32, 16}, Rect2{0, 0, 16, 8});
+        canvas.draw_arc({0, 0}, 14, 0.0, PI, 12, colors::WHITE, 2.0, true);
+    };
+    GeometryBuilder builder;
+    // Drawn as the renderer draws it: what it builds from the list is kept in the list too.
+    RenderQueue one_item(1);
+    auto draw = [&](const DrawList& list) {
+        one_item[0].list = &list;
+        one_item[0].transform = Transform2D::from_parts({200, 120}, 0.3, {1, 1});
+        builder.build(one_item);
+    };
+    {
+        DrawList departed;
+        paint(departed);
+        draw(departed);
+        paint(departed);
+        draw(departed);
+    }
+    DrawList arrived;
+    EXPECT_EQ(allocations_during([&] {
+                  paint(arrived);
+                  draw(arrived);
+              }),
+              0);
+    EXPECT_FALSE(builder.vertices().empty());
+    ASSERT_EQ(arrived.commands().size(), 2u);
+    EXPECT_EQ(arrived.commands()[0].kind, DrawCommandKind::TextureRectRegion);
+    // The storage came empty: nothing of the departed list's drawing is in the new one.
+    DrawList fresh;
+    paint(fresh);
+    EXPECT_EQ(arrived.vertices().size(), fresh.vertices().size());
+    EXPECT_EQ(arrived.indices().size(), fresh.indices().size());
+    EXPECT_EQ(arrived.batches().size(), fresh.batches().size());
+}
+
+TEST(TeardownAllocation, FreeingASmallSubtreeAllocatesNothingAndEndsItsConnections) {
+    SceneTree tree;
+    Signal<> tick;
+    int heard = 0;
+    // A fish with its sprite and ripple, listening to the river, as the game spawns them.
+    auto spawn = [&] {
+        auto* fish = tree.get_root()->make_child<Node2D>("Fish");
+        fish->make_child<Node2D>("Sprite");
+        fish->make_child<Node2D>("Ripple")->make_child<Node2D>("Glint");
+        tick.connect(fish->lifetime(), [&heard] { ++heard; });
+        return fish;
+    };
+    auto free_one = [&](Node* fish) {
+        fish->queue_free();
+        tree.step(1.0 / 60.0);
+    };
+    // The first turnovers grow the tree's own lists (its deletion queue and the one it swaps with).
+    for (int k = 0; k < 2; ++k) free_one(spawn());
+    Node* fish = spawn();
+    tree.step(1.0 / 60.0);
+    tick.emit();
+    EXPECT_EQ(heard, 1);
+
+    EXPECT_EQ(allocations_during([&] { free_one(fish); }), 0);
+    tick.emit();
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(tick.connection_count(), 0u);
+    EXPECT_EQ(tree.get_root()->get_child_count(), 0);
+}
+
+TEST(TeardownAllocation, ExpiringALifetimeAllocatesNothingAndLaterConnectionsStillEndWithIt) {
+    Signal<> tick;
+    int heard = 0;
+    auto owner = std::make_unique<Lifetime>();
+    tick.connect(*owner, [&heard] { ++heard; });
+    EXPECT_EQ(allocations_during([&] { owner->expire(); }), 0);
+    tick.emit();
+    EXPECT_EQ(heard, 0);
+    // Hooked again after expiring, as a service re-entering the tree does, and again ended by its death.
+    tick.connect(*owner, [&heard] { heard += 10; });
+    tick.emit();
+    EXPECT_EQ(heard, 10);
+    owner.reset();
+    tick.emit();
+    EXPECT_EQ(heard, 10);
+    EXPECT_EQ(tick.connection_count(), 0u);
 }

@@ -230,6 +230,24 @@ TEST_F(GameAudioTest, AButtonEnteringTheTreeAgainClicksOnce) {
     EXPECT_EQ(starts_of("assets/audio/river/click.wav"), 1);
 }
 
+TEST_F(GameAudioTest, AfterLeavingAndReturningTheServiceHooksNewButtonsAgain) {
+    engine::Button* before = add_button();
+    EXPECT_EQ(before->pressed.connection_count(), 1u);
+    for (int visit = 0; visit < 2; ++visit) {
+        std::unique_ptr<engine::Node> taken = tree.get_root()->remove_child(audio);
+        // Leaving ended every click connection it had made.
+        EXPECT_EQ(before->pressed.connection_count(), 0u) << visit;
+        tree.get_root()->add_child(std::move(taken));
+        engine::Button* after = add_button();
+        EXPECT_EQ(after->pressed.connection_count(), 1u) << visit;
+        wait(0.2);
+        // The service made its voices anew on entering, so the clicks are counted from here.
+        const int clicks = starts_of("assets/audio/river/click.wav");
+        after->emit_pressed();
+        EXPECT_EQ(starts_of("assets/audio/river/click.wav"), clicks + 1) << visit;
+    }
+}
+
 TEST_F(GameAudioTest, ButtonsInsideAnAddedSubtreeClickToo) {
     auto panel = std::make_unique<engine::Node>("Panel");
     engine::Button* inner = panel->make_child<engine::Button>("关闭");

@@ -78,6 +78,7 @@ TEST(WatershedMap, TheFourRoutesRunBetweenTheLaidOutNodes) {
 TEST(WatershedMap, ABeatenValleyOpensTheForest) {
     RiverGameHarness h(quiet_river());
     TestRiverGame& game = h.game();
+    game._on_watershed_button_pressed();
     h.change_model(finish_valley);
     game._refresh_hud();
     RiverGame::WatershedMapNode& valley = node_of(game, RiverGameModel::WATERSHED_VALLEY_STREAM);
@@ -107,7 +108,7 @@ TEST_P(WatershedMapNodeStyle, GivesEachStateItsLook) {
     RiverGameHarness h(quiet_river());
     TestRiverGame& game = h.game();
     h.change_model([&](RiverGameModel& m) { m.test_unlock_all_watersheds = GetParam().unlock_all; });
-    game._refresh_hud();
+    game._on_watershed_button_pressed();
     RiverGame::WatershedMapNode& node = node_of(game, GetParam().watershed);
     EXPECT_EQ(node.watershed_style_key, GetParam().key);
     auto* normal = dynamic_cast<engine::StyleBoxFlat*>(node.button->get_theme_stylebox(engine::ThemeStyle::Normal));
@@ -194,6 +195,7 @@ TEST(WatershedMap, PressingAnOpenNodeTravelsAndTheValleyKeepsItsProgress) {
     game.watershed_select_buttons.find(RiverGameModel::WATERSHED_FOREST_BEND)->second->emit_pressed();
     EXPECT_EQ(game.model.current_watershed_id, RiverGameModel::WATERSHED_FOREST_BEND);
     EXPECT_FALSE(game.watershed_panel->is_visible());
+    game._on_watershed_button_pressed();
     EXPECT_EQ(node_of(game, RiverGameModel::WATERSHED_FOREST_BEND).watershed_style_key, 3);
     EXPECT_EQ(node_of(game, RiverGameModel::WATERSHED_VALLEY_STREAM).watershed_style_key, 1);
     EXPECT_EQ(node_of(game, RiverGameModel::WATERSHED_VALLEY_STREAM).income_label->get_text().rfind("后台", 0), 0u);
@@ -207,11 +209,58 @@ TEST(WatershedMap, PressingAnOpenNodeTravelsAndTheValleyKeepsItsProgress) {
     EXPECT_EQ(game.fish_container->get_child_count(), 0);
 }
 
+// The closed map is not written on the HUD's refreshes; whichever way it is opened, it shows the river's
+// figures of that moment, and keeps up with them while it stays open.
+TEST(WatershedMap, OpensWithTheFiguresOfTheMomentAndFollowsThemWhileOpen) {
+    struct Opening {
+        const char* name;
+        void (*open)(TestRiverGame&);
+    };
+    const Opening openings[] = {
+            {"map button", [](TestRiverGame& game) { game._on_watershed_button_pressed(); }},
+            {"page shown", [](TestRiverGame& game) { game.watershed_panel->show(); }},
+    };
+    const std::string_view valley_id = RiverGameModel::WATERSHED_VALLEY_STREAM;
+    for (const Opening& opening : openings) {
+        RiverGameHarness h(quiet_river());
+        TestRiverGame& game = h.game();
+        RiverGame::WatershedMapNode& valley = node_of(game, valley_id);
+        RiverGame::WatershedMapNode& forest = node_of(game, RiverGameModel::WATERSHED_FOREST_BEND);
+        h.change_model([](RiverGameModel& m) {
+            finish_valley(m);
+            m.inlet_level = 4;
+            m.net_owned = true;
+        });
+        game._refresh_hud();
+        ASSERT_FALSE(game.watershed_panel->is_visible()) << opening.name;
+        const std::string closed_income = valley.income_label->get_text();
+
+        opening.open(game);
+        const auto income_text = [&](std::string_view prefix) {
+            return fmt::format("{} +{:.0f} 金币/分", prefix,
+                               game.model.watershed_background_income_rate(valley_id) * 60.0);
+        };
+        EXPECT_NE(game.model.watershed_background_income_rate(valley_id), 0.0) << opening.name;
+        EXPECT_EQ(valley.income_label->get_text(), income_text("离开后")) << opening.name;
+        EXPECT_NE(valley.income_label->get_text(), closed_income) << opening.name;
+        EXPECT_FALSE(forest.button->is_disabled()) << opening.name;
+        EXPECT_EQ(forest.watershed_style_key, 1) << opening.name;
+        EXPECT_NE(valley.status_label->get_text(), "当前 · 经营中") << opening.name;
+
+        // Still open: a change on the river reaches the map at the next refresh.
+        const std::string open_income = valley.income_label->get_text();
+        h.change_model([](RiverGameModel& m) { m.inlet_level = 6; });
+        game._refresh_hud();
+        EXPECT_EQ(valley.income_label->get_text(), income_text("离开后")) << opening.name;
+        EXPECT_NE(valley.income_label->get_text(), open_income) << opening.name;
+    }
+}
+
 TEST(WatershedMap, WithEveryWatershedOpenEveryOtherNodeCanBePressed) {
     RiverGameHarness h(quiet_river());
     TestRiverGame& game = h.game();
     h.change_model([](RiverGameModel& m) { m.test_unlock_all_watersheds = true; });
-    game._refresh_hud();
+    game._on_watershed_button_pressed();
     for (const RiverGame::WatershedMapNode& node : game.watershed_map_nodes) {
         EXPECT_EQ(node.button->is_disabled(), node.watershed_id == RiverGameModel::WATERSHED_VALLEY_STREAM)
                 << node.watershed_id;
