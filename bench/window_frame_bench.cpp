@@ -2,9 +2,9 @@
 // collected, replayed into output geometry and rasterised by SDL's software renderer into a 1280 x 720
 // target. For the valley river of a new game left alone, and for the pause menu over it. Counters: the
 // screens of pixels shaded per frame, on average (every drawn triangle's area cut to the target, overlaps
-// counted again, over the target's area; the kept bottom's copy counts as a screen) and the heap allocations of the
-// drawing part (collect, build, draw) and of the step, per frame, counted by the operator new of bench_allocations.h,
-// in this executable only.
+// counted again, over the target's area; the kept bottom's copy counts as a screen) and the heap
+// allocations of the drawing part (collect, build, draw) and of the step, per frame, counted by the
+// operator new of bench_allocations.h, in this executable only.
 
 #include <benchmark/benchmark.h>
 
