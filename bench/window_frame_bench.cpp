@@ -1,9 +1,10 @@
 // A frame of the game as a window without a GPU draws it, short of presenting: the step, the render queue
 // collected, replayed into output geometry and rasterised by SDL's software renderer into a 1280 x 720
 // target. For the valley river of a new game left alone, and for the pause menu over it. Counters: the
-// screens of pixels shaded per frame (every drawn triangle's area cut to the target, overlaps counted
-// again, over the target's area) and the heap allocations of the drawing part (collect, build, draw) and
-// of the step, per frame, counted by the operator new of bench_allocations.h, in this executable only.
+// screens of pixels shaded per frame, on average (every drawn triangle's area cut to the target, overlaps
+// counted again, over the target's area; the kept bottom's copy counts as a screen) and the heap
+// allocations of the drawing part (collect, build, draw) and of the step, per frame, counted by the
+// operator new of bench_allocations.h, in this executable only.
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +47,9 @@ void window_frame(benchmark::State& state, Screen screen) {
     long step_allocations = 0;
     long draw_allocations = 0;
     long frames = 0;
+    // Summed over the frames: a frame that copies the kept bottom of the picture shades less than one that
+    // draws it again.
+    double shaded = 0.0;
     for (auto _ : state) {
         allocations = 0;
         counting = true;
@@ -55,9 +59,12 @@ void window_frame(benchmark::State& state, Screen screen) {
         renderer.render(queue);
         counting = false;
         draw_allocations += allocations;
+        state.PauseTiming();
+        shaded += renderer.get_shaded_pixels();
+        state.ResumeTiming();
         ++frames;
     }
-    state.counters["screens"] = renderer.get_shaded_pixels() / double(WIDTH * HEIGHT);
+    state.counters["screens"] = frames ? shaded / double(frames) / double(WIDTH * HEIGHT) : 0.0;
     state.counters["items"] = double(queue.size());
     state.counters["allocs_step"] = frames ? double(step_allocations) / double(frames) : 0.0;
     state.counters["allocs_draw"] = frames ? double(draw_allocations) / double(frames) : 0.0;

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-void GeometryBuilder::build(const RenderQueue& queue) {
+void GeometryBuilder::build(std::span<const RenderItem> queue) {
     vertex_count_ = 0;
     transformed_ = 0;
     indices_.clear();

@@ -26,7 +26,8 @@ public:
     void set_output_scale(double scale) { output_scale_ = scale; }
     double get_output_scale() const { return output_scale_; }
 
-    void build(const RenderQueue& queue);
+    void build(std::span<const RenderItem> queue);
+    void build(const RenderQueue& queue) { build(std::span<const RenderItem>(queue)); }
 
     std::span<const OutputVertex> vertices() const { return {vertices_.data(), vertex_count_}; }
     const std::vector<int>& indices() const { return indices_; }

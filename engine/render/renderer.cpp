@@ -26,6 +26,7 @@ Renderer::Renderer(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 Renderer::~Renderer() {
+    if (kept_target_) SDL_DestroyTexture(kept_target_);
     for (auto& [key, gpu] : textures_) {
         if (gpu.texture) SDL_DestroyTexture(gpu.texture);
     }
@@ -72,18 +73,18 @@ SDL_Texture* Renderer::gpu_texture(const std::shared_ptr<const TexturePixels>& p
     return gpu.texture;
 }
 
-bool Renderer::covers_below(const OutputBatch& batch) const {
+bool Renderer::covers_below(const GeometryBuilder& builder, const OutputBatch& batch) const {
     if (batch.blend != BlendMode::Mix || (batch.pixels && !batch.pixels->is_opaque())) return false;
-    const OutputVertex* vertex = builder_.vertices().data() + batch.first_vertex;
+    const OutputVertex* vertex = builder.vertices().data() + batch.first_vertex;
     for (std::uint32_t i = 0; i < batch.vertex_count; ++i) {
         if (vertex[i].a != 255) return false;
     }
     return true;
 }
 
-void Renderer::submit(const OutputBatch& batch, SDL_Texture* texture) {
-    std::span<const OutputVertex> vertices(builder_.vertices().data() + batch.first_vertex, batch.vertex_count);
-    std::span<const int> indices(builder_.indices().data() + batch.first_index, batch.index_count);
+void Renderer::submit(const GeometryBuilder& builder, const OutputBatch& batch, SDL_Texture* texture) {
+    std::span<const OutputVertex> vertices(builder.vertices().data() + batch.first_vertex, batch.vertex_count);
+    std::span<const int> indices(builder.indices().data() + batch.first_index, batch.index_count);
     // Untextured geometry mixing over what lies below draws right as it comes; every other kind may need
     // reshaping for a software rasteriser.
     if (software_ && (batch.pixels || batch.blend == BlendMode::Add)) {
@@ -103,17 +104,9 @@ void Renderer::submit(const OutputBatch& batch, SDL_Texture* texture) {
                        indices.data(), int(indices.size()));
 }
 
-void Renderer::render(const RenderQueue& queue) {
-    builder_.build(queue);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, Color::to_byte(clear_color_.r), Color::to_byte(clear_color_.g),
-                           Color::to_byte(clear_color_.b), Color::to_byte(clear_color_.a));
-    SDL_RenderClear(renderer_);
-
+void Renderer::draw_batches(const GeometryBuilder& builder) {
     bool clipped = false;
-    copied_batches_ = 0;
-    for (const OutputBatch& batch : builder_.batches()) {
+    for (const OutputBatch& batch : builder.batches()) {
         if (batch.index_count == 0) continue;
         if (batch.has_clip) {
             SDL_Rect r{int(batch.clip.position.x), int(batch.clip.position.y), int(batch.clip.size.x),
@@ -127,7 +120,7 @@ void Renderer::render(const RenderQueue& queue) {
             clipped = false;
         }
         SDL_BlendMode mode = batch.blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-        if (covers_below(batch)) {
+        if (covers_below(builder, batch)) {
             mode = SDL_BLENDMODE_NONE;
             ++copied_batches_;
         }
@@ -139,10 +132,134 @@ void Renderer::render(const RenderQueue& queue) {
         } else {
             SDL_SetRenderDrawBlendMode(renderer_, mode);
         }
-        submit(batch, texture);
+        submit(builder, batch, texture);
     }
     if (clipped) SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+std::size_t Renderer::slow_leading_items(const RenderQueue& queue) {
+    std::size_t slow = 0;
+    bool leading = true;
+    std::size_t k = 0;
+    for (; k < queue.size() && leading; ++k) {
+        const RenderItem& item = queue[k];
+        if (k == leading_.size()) leading_.emplace_back();
+        ItemState& was = leading_[k];
+        const std::uint64_t version = item.list ? item.list->get_version() : 0;
+        const bool changed = was.list != item.list || was.version != version || was.transform != item.transform ||
+                             was.modulate != item.modulate || was.blend != item.blend || was.filter != item.filter ||
+                             was.has_clip != item.has_clip || (item.has_clip && was.clip != item.clip);
+        // Changed on this frame and the one before: it moves every frame, and keeping it would only add a copy.
+        const bool every_frame = changed && was.changed;
+        was = {item.list,   version,       item.transform, item.modulate, item.blend,
+               item.filter, item.has_clip, item.clip,      changed};
+        if (every_frame) {
+            leading = false;
+        } else {
+            ++slow;
+        }
+    }
+    // Past the first item that moves, the next frame compares afresh.
+    leading_.resize(k);
+    return slow;
+}
+
+bool Renderer::kept_geometry_matches() const {
+    const GeometryBuilder& b = bottom_builder_;
+    if (!kept_valid_ || b.vertices().size() != kept_vertices_.size() || b.indices() != kept_indices_ ||
+        b.batches().size() != kept_batches_.size())
+        return false;
+    if (std::memcmp(b.vertices().data(), kept_vertices_.data(), kept_vertices_.size() * sizeof(OutputVertex)) != 0)
+        return false;
+    for (std::size_t i = 0; i < kept_batches_.size(); ++i) {
+        const OutputBatch& now = b.batches()[i];
+        const OutputBatch& then = kept_batches_[i];
+        if (now.pixels != then.pixels || now.filter != then.filter || now.blend != then.blend ||
+            now.has_clip != then.has_clip || (now.has_clip && now.clip != then.clip) ||
+            now.first_vertex != then.first_vertex || now.vertex_count != then.vertex_count ||
+            now.first_index != then.first_index || now.index_count != then.index_count ||
+            (now.pixels && now.pixels->version != kept_versions_[i]))
+            return false;
+    }
+    return true;
+}
+
+void Renderer::keep_geometry() {
+    const GeometryBuilder& b = bottom_builder_;
+    kept_vertices_.assign(b.vertices().begin(), b.vertices().end());
+    kept_indices_.assign(b.indices().begin(), b.indices().end());
+    kept_batches_.assign(b.batches().begin(), b.batches().end());
+    kept_versions_.resize(kept_batches_.size());
+    for (std::size_t i = 0; i < kept_batches_.size(); ++i) {
+        kept_versions_[i] = kept_batches_[i].pixels ? kept_batches_[i].pixels->version : 0;
+    }
+    kept_valid_ = true;
+}
+
+bool Renderer::draw_kept(std::size_t count) {
+    int width = 0, height = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0) return false;
+    if (kept_target_ && (kept_width_ != width || kept_height_ != height)) {
+        SDL_DestroyTexture(kept_target_);
+        kept_target_ = nullptr;
+    }
+    if (!kept_target_) {
+        kept_valid_ = false;
+        kept_target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!kept_target_) return false;
+        SDL_SetTextureScaleMode(kept_target_, SDL_ScaleModeNearest);
+        SDL_SetTextureBlendMode(kept_target_, SDL_BLENDMODE_NONE);
+        kept_width_ = width;
+        kept_height_ = height;
+    }
+    kept_redrawn_ = !kept_geometry_matches();
+    if (kept_redrawn_) {
+        if (SDL_SetRenderTarget(renderer_, kept_target_) != 0) {
+            kept_valid_ = false;
+            return false;
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, Color::to_byte(clear_color_.r), Color::to_byte(clear_color_.g),
+                               Color::to_byte(clear_color_.b), Color::to_byte(clear_color_.a));
+        SDL_RenderClear(renderer_);
+        draw_batches(bottom_builder_);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        keep_geometry();
+    }
+    kept_count_ = count;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return SDL_RenderCopy(renderer_, kept_target_, nullptr, nullptr) == 0;
+}
+
+void Renderer::render(const RenderQueue& queue) {
+    copied_batches_ = 0;
+    kept_count_ = 0;
+    kept_redrawn_ = false;
+    const std::size_t slow = slow_leading_items(queue);
+    const std::span<const RenderItem> items(queue);
+    bottom_builder_.set_output_scale(builder_.get_output_scale());
+    bottom_builder_.build(items.first(slow));
+    const bool kept = slow > 0 && draw_kept(slow);
+    if (!kept) {
+        kept_count_ = 0;
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, Color::to_byte(clear_color_.r), Color::to_byte(clear_color_.g),
+                               Color::to_byte(clear_color_.b), Color::to_byte(clear_color_.a));
+        SDL_RenderClear(renderer_);
+        draw_batches(bottom_builder_);
+    }
+    builder_.build(items.subspan(slow));
+    draw_batches(builder_);
     drop_dead_textures();
+}
+
+double Renderer::get_shaded_pixels(int width, int height) const {
+    double shaded = builder_.get_shaded_pixels(width, height);
+    if (kept_count_ == 0 || kept_redrawn_) shaded += bottom_builder_.get_shaded_pixels(width, height);
+    if (kept_count_ > 0) shaded += double(width) * double(height);
+    return shaded;
 }
 
 SoftwareRenderer::SoftwareRenderer(int width, int height) {
@@ -171,7 +288,7 @@ void SoftwareRenderer::render(const RenderQueue& queue) {
 
 double SoftwareRenderer::get_shaded_pixels() const {
     if (!renderer_ || !surface_) return 0.0;
-    return renderer_->get_builder().get_shaded_pixels(surface_->w, surface_->h);
+    return renderer_->get_shaded_pixels(surface_->w, surface_->h);
 }
 
 Color SoftwareRenderer::get_pixel(int x, int y) const {

@@ -6,15 +6,24 @@
 // screenshot target, or a window without a GPU) the batches are reshaped first where it would draw them wrongly (see
 // TriangleSplitter). The software variant renders into an RGBA surface with no display and saves it as a PNG, written
 // whole or not at all.
+//
+// The bottom of the picture often changes far less often than it is presented: the world is recorded a few times a
+// second under fish that move every frame. The leading items of the queue that have not changed on two frames
+// running are drawn into a kept target of the output's size, and while their geometry stays exactly the same the
+// frame starts with a copy of it instead of shading them again. Items that change every frame (a camera being
+// dragged) are drawn directly, so they never pay for the copy.
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/color.h"
+#include "engine/core/rect2.h"
 #include "engine/core/result.h"
+#include "engine/core/transform2d.h"
 #include "engine/core/vector2.h"
 #include "engine/render/geometry_builder.h"
 #include "engine/render/render_item.h"
@@ -44,7 +53,12 @@ public:
     // with an opaque picture. Mixing such a pixel over anything gives the pixel itself, and a CPU rasteriser
     // fills a copy without reading what lies below.
     int get_copied_batch_count() const { return copied_batches_; }
-    const GeometryBuilder& get_builder() const { return builder_; }
+    // Pixels the last render shaded on a target of `width` x `height` (see GeometryBuilder::get_shaded_pixels),
+    // the kept bottom's copy counted as a full screen and its items only on a frame that drew them again.
+    double get_shaded_pixels(int width, int height) const;
+    // Leading items of the last render that came from the kept target (0: none), and whether it was drawn again.
+    std::size_t get_kept_item_count() const { return kept_count_; }
+    bool kept_pixels_redrawn() const { return kept_redrawn_; }
 
 private:
     struct GpuTexture {
@@ -53,16 +67,48 @@ private:
         std::weak_ptr<const TexturePixels> alive;
     };
     SDL_Texture* gpu_texture(const std::shared_ptr<const TexturePixels>& pixels, TextureFilter filter);
-    bool covers_below(const OutputBatch& batch) const;
-    void submit(const OutputBatch& batch, SDL_Texture* texture);
+    bool covers_below(const GeometryBuilder& builder, const OutputBatch& batch) const;
+    void submit(const GeometryBuilder& builder, const OutputBatch& batch, SDL_Texture* texture);
     void drop_dead_textures();
+    void draw_batches(const GeometryBuilder& builder);
+    // How many leading items of `queue` change less often than every frame, noting each one's state.
+    std::size_t slow_leading_items(const RenderQueue& queue);
+    bool kept_geometry_matches() const;
+    void keep_geometry();
+    bool draw_kept(std::size_t count);
 
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = false;
     GeometryBuilder builder_;
+    GeometryBuilder bottom_builder_;
     TriangleSplitter splitter_;
     Color clear_color_{0.0f, 0.0f, 0.0f, 1.0f};
     int copied_batches_ = 0;
+
+    // What each leading item looked like on the last frame, and whether it had changed then.
+    struct ItemState {
+        const DrawList* list = nullptr;
+        std::uint64_t version = 0;
+        Transform2D transform;
+        Color modulate;
+        BlendMode blend = BlendMode::Mix;
+        TextureFilter filter = TextureFilter::Linear;
+        bool has_clip = false;
+        Rect2 clip;
+        bool changed = true;
+    };
+    std::vector<ItemState> leading_;
+    // The kept bottom: its target, and the exact geometry and picture versions it holds.
+    SDL_Texture* kept_target_ = nullptr;
+    int kept_width_ = 0;
+    int kept_height_ = 0;
+    bool kept_valid_ = false;
+    std::vector<OutputVertex> kept_vertices_;
+    std::vector<int> kept_indices_;
+    std::vector<OutputBatch> kept_batches_;
+    std::vector<std::uint64_t> kept_versions_;
+    std::size_t kept_count_ = 0;
+    bool kept_redrawn_ = false;
     std::map<std::pair<const TexturePixels*, TextureFilter>, GpuTexture> textures_;
 };
 
@@ -79,6 +125,8 @@ public:
     // Pixels the last render shaded (see GeometryBuilder::get_shaded_pixels).
     double get_shaded_pixels() const;
     int get_copied_batch_count() const { return renderer_ ? renderer_->get_copied_batch_count() : 0; }
+    std::size_t get_kept_item_count() const { return renderer_ ? renderer_->get_kept_item_count() : 0; }
+    bool kept_pixels_redrawn() const { return renderer_ && renderer_->kept_pixels_redrawn(); }
     Color get_pixel(int x, int y) const;
     // Encoded in memory, then written beside the target and renamed over it: a full disk or a missing
     // folder fails, saying why, and leaves no cut picture behind.

@@ -30,6 +30,8 @@ constexpr Color INVALID_PLACEMENT = Color::from_rgba8(0xe3, 0x6b, 0x58);
 constexpr Color MUDDY_WATER = Color::from_rgba8(0x6e, 0x73, 0x66);
 constexpr Color CLEAR_WATER = Color::from_rgba8(0xf0, 0xff, 0xfb);
 constexpr Color LAVA_RIVER = Color::from_rgba8(0xdd, 0x67, 0x42);
+// How far the land reaches in under the edge of the water that paints over it.
+constexpr double WATER_OVER_LAND_MARGIN = 8.0;
 constexpr Color CLOGGED_NET = Color::from_rgba8(0xdc, 0x76, 0x5c);
 constexpr Color NET_HOVER = Color::from_rgba8(0xff, 0xe8, 0x84);
 constexpr Color NET_SNAG = Color::from_rgba8(0x7c, 0x5d, 0x38);
@@ -106,19 +108,29 @@ void RiverGame::_draw_world(engine::Canvas& canvas) {
     // 1. Environment.
     const EnvironmentVisualState environment = _environment_visual_state(model.ecology_value);
 
-    // 2. Ground.
-    if (valley) {
-        valley_art->draw_ground(*this, canvas, world_background_rect());
-    } else {
-        biome_art->draw_ground(*this, canvas, world_background_rect());
-    }
-
-    // 3. River tint: clearer water the healthier the river, in the watershed's own hue; lava keeps its glow.
+    // 3. River tint: clearer water the healthier the river, in the watershed's own hue; lava keeps its glow. Worked
+    // out before the ground is laid, which leaves out the land that opaque water hides.
     Color river_tint = LAVA_RIVER;
     if (!lava) {
         river_tint = MUDDY_WATER.lerp(CLEAR_WATER, float(environment.water_clarity)) *
                      Color::from_hex(model.watershed_water_tint()).value_or(engine::colors::WHITE);
         river_tint.a = 1.0f;
+    }
+
+    // 2. Ground. The water's first layer hides the land under it wherever it is opaque, so the meadow leaves out
+    // the river but for a strip along each edge, where the two overlap and no seam can open.
+    if (valley) {
+        const engine::TextureRef& water = paint_textures->water_surface[0];
+        const bool water_hides_land = river_tint.a >= 1.0f && (!water || water->pixels().is_opaque());
+        const double inner = half_width - WATER_OVER_LAND_MARGIN;
+        const std::array<Vector2, 4> under_water = {
+                river_point(RIVER_VISUAL_START_PROGRESS, -inner), river_point(RIVER_VISUAL_END_PROGRESS, -inner),
+                river_point(RIVER_VISUAL_END_PROGRESS, inner), river_point(RIVER_VISUAL_START_PROGRESS, inner)};
+        valley_art->draw_ground(*this, canvas, world_background_rect(),
+                                water_hides_land && inner > 0.0 ? std::span<const Vector2>(under_water)
+                                                                : std::span<const Vector2>());
+    } else {
+        biome_art->draw_ground(*this, canvas, world_background_rect());
     }
 
     // 4-5. The river polygon, far past both screen edges, and the water on it.

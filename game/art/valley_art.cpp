@@ -7,6 +7,7 @@
 
 #include "engine/core/math.h"
 #include "engine/render/canvas.h"
+#include "engine/render/convex_clip.h"
 #include "game/art/terrain_ribbon.h"
 #include "game/scene/river_game.h"
 
@@ -51,9 +52,43 @@ std::shared_ptr<engine::Mesh> ValleyArt::_ribbon(const RiverGame& game, bool ban
     return build_terrain_ribbon(shape);
 }
 
-std::shared_ptr<engine::Mesh> ValleyArt::_ground_tiles(const engine::Rect2& area) const {
+namespace {
+
+// Lays a convex polygon of the meadow fanned round its centre: two triangles making a rectangle go to the
+// rasteriser's rectangle copy, which rounds fractional edges and opens a hairline between neighbours. UVs follow
+// the piece's own mapping, so a cut piece samples exactly what the whole one did.
+template <typename UvOf>
+void add_ground_piece(engine::Mesh& mesh, std::span<const engine::Vector2> corners, UvOf uv_of) {
+    if (corners.size() < 3) return;
+    engine::Vector2 centre;
+    for (const engine::Vector2& corner : corners) centre += corner;
+    centre = centre / double(corners.size());
+    const auto first = std::uint32_t(mesh.positions.size());
+    mesh.positions.push_back(centre);
+    mesh.uvs.push_back(uv_of(centre));
+    for (const engine::Vector2& corner : corners) {
+        mesh.positions.push_back(corner);
+        mesh.uvs.push_back(uv_of(corner));
+    }
+    const auto count = std::uint32_t(corners.size());
+    for (std::uint32_t k = 0; k < count; ++k) {
+        mesh.indices.insert(mesh.indices.end(), {first, first + 1 + k, first + 1 + (k + 1) % count});
+    }
+}
+
+double polygon_area(std::span<const engine::Vector2> corners) {
+    double twice = 0.0;
+    for (std::size_t k = 0; k < corners.size(); ++k) twice += corners[k].cross(corners[(k + 1) % corners.size()]);
+    return std::fabs(twice) * 0.5;
+}
+
+} // namespace
+
+std::shared_ptr<engine::Mesh> ValleyArt::_ground_tiles(const engine::Rect2& area,
+                                                       std::span<const engine::Vector2> hidden) const {
     auto mesh = std::make_shared<engine::Mesh>();
     if (!ground_ || ground_->get_width() <= 0 || ground_->get_height() <= 0) return mesh;
+    if (hidden.size() < 3 || hidden.size() > HIDDEN_CORNERS) hidden = {};
     // The meadow is a large tile; shrunk it keeps its grass fine.
     const engine::Vector2 tile = ground_->size() * GROUND_SCALE;
     const engine::Vector2 piece = tile / double(GROUND_PIECES_PER_TILE);
@@ -65,34 +100,68 @@ std::shared_ptr<engine::Mesh> ValleyArt::_ground_tiles(const engine::Rect2& area
     mesh->positions.reserve(std::size_t(columns) * std::size_t(rows) * 5);
     mesh->uvs.reserve(mesh->positions.capacity());
     mesh->indices.reserve(std::size_t(columns) * std::size_t(rows) * 12);
+
+    // Each edge of the hidden polygon as a signed distance that is positive inside it.
+    const double winding = [&] {
+        double twice = 0.0;
+        for (std::size_t k = 0; k < hidden.size(); ++k) twice += hidden[k].cross(hidden[(k + 1) % hidden.size()]);
+        return twice >= 0.0 ? 1.0 : -1.0;
+    }();
+    auto inside_edge = [&](std::size_t k) {
+        const engine::Vector2 a = hidden[k], b = hidden[(k + 1) % hidden.size()];
+        return [a, edge = b - a, winding](engine::Vector2 p) { return winding * edge.cross(p - a); };
+    };
+    auto cut = [](engine::Vector2 in, engine::Vector2 out, double t, double) { return in.lerp(out, t); };
+    // A quad cut by up to eight edges keeps at most twelve corners.
+    constexpr int ROOM = 4 + 2 * int(HIDDEN_CORNERS);
+    std::array<engine::Vector2, ROOM> rest{}, outside{}, scratch{};
+
     for (int row = 0; row < rows; ++row) {
         const double y0 = edge_y(row), y1 = edge_y(row + 1);
         const double v0 = double(row % GROUND_PIECES_PER_TILE) / GROUND_PIECES_PER_TILE;
-        const double v1 = v0 + (y1 - y0) / tile.y;
         for (int column = 0; column < columns; ++column) {
             const double x0 = edge_x(column), x1 = edge_x(column + 1);
             const double u0 = double(column % GROUND_PIECES_PER_TILE) / GROUND_PIECES_PER_TILE;
-            const double u1 = u0 + (x1 - x0) / tile.x;
-            // Fanned round its centre: two triangles making a rectangle go to the rasteriser's rectangle copy,
-            // which rounds fractional edges and opens a hairline between neighbours.
-            const auto centre = std::uint32_t(mesh->positions.size());
-            mesh->positions.insert(mesh->positions.end(),
-                                   {{(x0 + x1) * 0.5, (y0 + y1) * 0.5}, {x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
-            mesh->uvs.insert(mesh->uvs.end(),
-                             {{(u0 + u1) * 0.5, (v0 + v1) * 0.5}, {u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}});
-            for (std::uint32_t corner = 1; corner <= 4; ++corner) {
-                mesh->indices.insert(mesh->indices.end(), {centre, centre + corner, centre + corner % 4 + 1});
+            auto uv_of = [&](engine::Vector2 p) {
+                return engine::Vector2{u0 + (p.x - x0) / tile.x, v0 + (p.y - y0) / tile.y};
+            };
+            const std::array<engine::Vector2, 4> quad = {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}};
+            std::copy(quad.begin(), quad.end(), rest.begin());
+            int count = 4;
+            // Peel off what lies outside each edge in turn; what is left at the end lies under the cover.
+            const std::size_t pieces_start = mesh->positions.size(), indices_start = mesh->indices.size();
+            for (std::size_t k = 0; k < hidden.size() && count >= 3; ++k) {
+                const auto distance = inside_edge(k);
+                const int out =
+                        engine::clip_convex_polygon(rest.data(), count, outside.data(), 0.0, -1.0, distance, cut);
+                const std::span<const engine::Vector2> part(outside.data(), std::size_t(out));
+                if (out >= 3 && polygon_area(part) > 1e-9) add_ground_piece(*mesh, part, uv_of);
+                count = engine::clip_convex_polygon(rest.data(), count, scratch.data(), 0.0, 1.0, distance, cut);
+                std::copy(scratch.begin(), scratch.begin() + count, rest.begin());
+            }
+            // A piece the cover misses, or only grazes, is laid whole, as it always was.
+            if (hidden.empty() || count < 3 || polygon_area(std::span(rest.data(), std::size_t(count))) <= 1e-9) {
+                mesh->positions.resize(pieces_start);
+                mesh->uvs.resize(pieces_start);
+                mesh->indices.resize(indices_start);
+                add_ground_piece(*mesh, quad, uv_of);
             }
         }
     }
     return mesh;
 }
 
-void ValleyArt::draw_ground(const RiverGame& game, engine::Canvas& canvas, const engine::Rect2& area) {
+void ValleyArt::draw_ground(const RiverGame& game, engine::Canvas& canvas, const engine::Rect2& area,
+                            std::span<const engine::Vector2> hidden) {
     if (ground_) {
-        if (!ground_mesh || ground_mesh_area != area) {
-            ground_mesh = _ground_tiles(area);
+        if (hidden.size() > HIDDEN_CORNERS) hidden = {};
+        const bool same_hidden = hidden.size() == ground_mesh_hidden_count &&
+                                 std::equal(hidden.begin(), hidden.end(), ground_mesh_hidden.begin());
+        if (!ground_mesh || ground_mesh_area != area || !same_hidden) {
+            ground_mesh = _ground_tiles(area, hidden);
             ground_mesh_area = area;
+            std::copy(hidden.begin(), hidden.end(), ground_mesh_hidden.begin());
+            ground_mesh_hidden_count = hidden.size();
         }
         canvas.draw_mesh(ground_mesh, ground_);
     }

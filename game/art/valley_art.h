@@ -86,7 +86,10 @@ public:
 
     explicit ValleyArt(engine::TextureCache& textures);
 
-    void draw_ground(const RiverGame& game, engine::Canvas& canvas, const engine::Rect2& area);
+    // `hidden`: a convex area that something opaque paints over right after (the river's water), which the
+    // meadow leaves out; a CPU rasteriser would otherwise shade it twice.
+    void draw_ground(const RiverGame& game, engine::Canvas& canvas, const engine::Rect2& area,
+                     std::span<const engine::Vector2> hidden = {});
     void draw_banks(const RiverGame& game, engine::Canvas& canvas);
     void draw_trees(const RiverGame& game, engine::Canvas& canvas) const;
     void _draw_patches(const RiverGame& game, engine::Canvas& canvas, const engine::TextureRef& texture,
@@ -98,8 +101,11 @@ public:
     const std::shared_ptr<const engine::Mesh>& get_ground_mesh() const { return ground_mesh; }
 
     std::shared_ptr<engine::Mesh> _ribbon(const RiverGame& game, bool bank) const;
-    // The meadow tiled over `area` from its top-left corner, each tile laid as a few pieces of the picture.
-    std::shared_ptr<engine::Mesh> _ground_tiles(const engine::Rect2& area) const;
+    // The meadow tiled over `area` from its top-left corner, each tile laid as a few pieces of the picture,
+    // less the convex polygon `hidden` (at most HIDDEN_CORNERS corners; none: the whole area).
+    std::shared_ptr<engine::Mesh> _ground_tiles(const engine::Rect2& area,
+                                                std::span<const engine::Vector2> hidden = {}) const;
+    static constexpr std::size_t HIDDEN_CORNERS = 8;
     static engine::Vector2 _ribbon_point(const RiverGame& game, double progress, int side, bool bank);
     // The tilt of tree i at the given clock; only three trees move.
     static double tree_sway(int index, double ambient_time);
@@ -117,4 +123,6 @@ private:
     std::shared_ptr<const engine::Mesh> bank_mesh;
     std::shared_ptr<const engine::Mesh> ground_mesh;
     engine::Rect2 ground_mesh_area;
+    std::array<engine::Vector2, HIDDEN_CORNERS> ground_mesh_hidden{};
+    std::size_t ground_mesh_hidden_count = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -329,4 +330,89 @@ TEST(SoftwareRenderer, CopiedDrawsLookAsTheyDidBlended) {
         }
     }
     EXPECT_LE(worst, 1);
+}
+
+TEST(SoftwareRenderer, TheStillBottomOfThePictureIsCopiedFromWhatWasKeptAndLooksAsIfDrawn) {
+    // A picture with a translucent veil below a marker that moves every frame; on each frame the kept renderer
+    // must show exactly what a renderer drawing everything afresh shows.
+    constexpr int W = 320, H = 180;
+    TextureRef picture = coordinate_picture(W, H);
+    Drawn bottom = record(TextureFilter::Nearest, BlendMode::Mix);
+    auto paint_bottom = [&](Color veil) {
+        bottom.list->clear();
+        Canvas canvas(*bottom.list, RecordContext{false, TextureFilter::Nearest, 1.0});
+        canvas.draw_texture_rect(picture, Rect2{0, 0, double(W), double(H)});
+        canvas.draw_rect(Rect2{40, 30, 200, 100}, veil);
+    };
+    paint_bottom(Color{0.2f, 0.4f, 0.9f, 0.35f});
+    Drawn marker = record(TextureFilter::Nearest, BlendMode::Mix);
+    {
+        Canvas canvas(*marker.list, RecordContext{false, TextureFilter::Nearest, 1.0});
+        canvas.draw_rect(Rect2{0, 0, 24, 16}, Color{1.0f, 0.9f, 0.1f, 0.8f});
+    }
+    SoftwareRenderer kept(W, H);
+    ASSERT_TRUE(kept.is_valid());
+
+    struct Frame {
+        const char* what;
+        std::function<void()> change; // to the bottom, before the frame
+        std::size_t kept_items;
+        bool redrawn;
+    };
+    auto still = [] {};
+    const Frame frames[] = {
+            {"the first frame draws everything", still, 0, false},
+            {"a bottom that held still is kept", still, 1, true},
+            {"and copied while it holds still", still, 1, false},
+            {"a new tint draws it again",
+             [&] {
+                 bottom.item.modulate = Color{0.9f, 1.0f, 0.8f, 1.0f};
+             },
+             1, true},
+            {"after which it is copied", still, 1, false},
+            {"a new recording draws it again",
+             [&] {
+                 paint_bottom(Color{0.9f, 0.1f, 0.1f, 0.5f});
+             },
+             1, true},
+            {"held still once more", still, 1, false},
+            {"the same recording made again is still copied",
+             [&] {
+                 paint_bottom(Color{0.9f, 0.1f, 0.1f, 0.5f});
+             },
+             1, false},
+            {"and held still", still, 1, false},
+            {"moved once, it is drawn into the kept picture",
+             [&] {
+                 bottom.item.transform = Transform2D::translation({3.0, 2.0});
+             },
+             1, true},
+            {"moved on every frame, it is drawn directly",
+             [&] {
+                 bottom.item.transform = Transform2D::translation({5.0, 4.0});
+             },
+             0, false},
+    };
+    int n = 0;
+    for (const Frame& frame : frames) {
+        SCOPED_TRACE(frame.what);
+        frame.change();
+        marker.item.transform = Transform2D::translation({10.0 + 17.0 * n, 20.0 + 9.0 * n});
+        ++n;
+        kept.render({bottom.item, marker.item});
+        EXPECT_EQ(kept.get_kept_item_count(), frame.kept_items);
+        EXPECT_EQ(kept.kept_pixels_redrawn(), frame.redrawn);
+        SoftwareRenderer fresh(W, H);
+        fresh.render({bottom.item, marker.item});
+        int differing = 0;
+        for (int y = 0; y < H; ++y) {
+            for (int x = 0; x < W; ++x) differing += kept.get_pixel(x, y) == fresh.get_pixel(x, y) ? 0 : 1;
+        }
+        EXPECT_EQ(differing, 0);
+        // A copied bottom shades one screen and the marker, not the picture and its veil again.
+        const double marker_area = 24.0 * 16.0;
+        if (frame.kept_items > 0 && !frame.redrawn) {
+            EXPECT_NEAR(kept.get_shaded_pixels(), W * H + marker_area, 1.0);
+        }
+    }
 }

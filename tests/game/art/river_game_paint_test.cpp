@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -393,39 +396,111 @@ TEST_F(PaintTest, TheValleyStripsAreBuiltOnceWithTheirStationsAndMirroredPicture
     EXPECT_DOUBLE_EQ(ValleyArt::tree_sway(2, 7.0), 0.0);
 }
 
-TEST_F(PaintTest, TheMeadowCoversTheScreenWithoutCracksAtEveryZoom) {
-    // Only the ground, drawn through the view a camera would give and rendered by the software renderer
-    // the screenshots use; a hole shows the clear colour, which has no green at all.
-    struct View {
-        const char* name;
-        Vector2 centre;
-        double zoom;
-    };
-    const View views[] = {
-            {"a new game's first view", game().river_point(0.46, 0.0), 1.0},
-            {"an introduction's close-up", game().river_point(0.62, 260.0), RiverGame::NPC_ARRIVAL_FOCUS_ZOOM},
-            {"the closest zoom", game().river_point(0.3, -300.0), RiverGame::CAMERA_MAX_ZOOM},
+// The views a player sees the land through, as a camera would give them, rendered by the software renderer
+// the screenshots use.
+struct LandView {
+    const char* name;
+    Vector2 centre;
+    double zoom;
+};
+constexpr int LAND_WIDTH = 1280, LAND_HEIGHT = 720;
+
+std::vector<LandView> land_views(const RiverGame& game) {
+    return {{"a new game's first view", game.river_point(0.46, 0.0), 1.0},
+            {"an introduction's close-up", game.river_point(0.62, 260.0), RiverGame::NPC_ARRIVAL_FOCUS_ZOOM},
+            {"the closest zoom", game.river_point(0.3, -300.0), RiverGame::CAMERA_MAX_ZOOM},
             {"the closest zoom elsewhere", {905.5, 611.25}, RiverGame::CAMERA_MAX_ZOOM},
-    };
+            {"the closest zoom over the water", game.river_point(0.5, 0.0), RiverGame::CAMERA_MAX_ZOOM}};
+}
+
+std::unique_ptr<engine::SoftwareRenderer> render_land(const DrawList& list, const LandView& view) {
+    engine::RenderItem item;
+    item.list = &list;
+    item.transform = engine::Transform2D{
+            {view.zoom, 0.0}, {0.0, view.zoom}, Vector2{LAND_WIDTH * 0.5, LAND_HEIGHT * 0.5} - view.centre * view.zoom};
+    auto renderer = std::make_unique<engine::SoftwareRenderer>(LAND_WIDTH, LAND_HEIGHT);
+    renderer->set_clear_color(Color{1.0f, 0.0f, 1.0f, 1.0f});
+    renderer->render({item});
+    return renderer;
+}
+
+TEST_F(PaintTest, TheMeadowCoversTheScreenWithoutCracksAtEveryZoom) {
+    // Only the ground; a hole shows the clear colour, which has no green at all.
     const engine::Rect2 area = game().world_background_rect();
     const DrawList list = record([&](engine::Canvas& canvas) { game().valley_art->draw_ground(game(), canvas, area); });
-    constexpr int WIDTH = 1280, HEIGHT = 720;
-    for (const View& view : views) {
+    for (const LandView& view : land_views(game())) {
         SCOPED_TRACE(view.name);
-        engine::RenderItem item;
-        item.list = &list;
-        item.transform = engine::Transform2D{
-                {view.zoom, 0.0}, {0.0, view.zoom}, Vector2{WIDTH * 0.5, HEIGHT * 0.5} - view.centre * view.zoom};
-        engine::SoftwareRenderer renderer(WIDTH, HEIGHT);
-        ASSERT_TRUE(renderer.is_valid());
-        renderer.set_clear_color(Color{1.0f, 0.0f, 1.0f, 1.0f});
-        renderer.render({item});
+        const auto renderer = render_land(list, view);
+        ASSERT_TRUE(renderer->is_valid());
         int holes = 0;
-        for (int y = 0; y < HEIGHT; ++y) {
-            for (int x = 0; x < WIDTH; ++x) holes += renderer.get_pixel(x, y).g < 0.2f ? 1 : 0;
+        for (int y = 0; y < LAND_HEIGHT; ++y) {
+            for (int x = 0; x < LAND_WIDTH; ++x) holes += renderer->get_pixel(x, y).g < 0.2f ? 1 : 0;
         }
         EXPECT_EQ(holes, 0);
     }
+}
+
+TEST_F(PaintTest, TheMeadowLeavesOutOnlyTheLandTheWaterHides) {
+    // The land and the water over it, laid with the whole meadow and with the meadow the painter lays: no
+    // hole anywhere, the same picture (a cut piece's texels may round the other way at their edges, nothing a
+    // player can see), and far fewer pixels shaded wherever the river is in view.
+    RiverGame& g = game();
+    const engine::Rect2 area = g.world_background_rect();
+    const double h = g.river_half_width();
+    auto band = [&](double half) {
+        return std::array<Vector2, 4>{g.river_point(RiverGame::RIVER_VISUAL_START_PROGRESS, -half),
+                                      g.river_point(RiverGame::RIVER_VISUAL_END_PROGRESS, -half),
+                                      g.river_point(RiverGame::RIVER_VISUAL_END_PROGRESS, half),
+                                      g.river_point(RiverGame::RIVER_VISUAL_START_PROGRESS, half)};
+    };
+    const std::array<Vector2, 4> river = band(h);
+    // The meadow the painter's own paint keeps between paints is the cut one.
+    paint_world();
+    const std::shared_ptr<const engine::Mesh> painted = g.valley_art->get_ground_mesh();
+    ASSERT_TRUE(painted);
+    const std::shared_ptr<const engine::Mesh> whole = g.valley_art->_ground_tiles(area);
+    auto land_area = [](const engine::Mesh& mesh) {
+        double twice = 0.0;
+        for (std::size_t k = 0; k + 2 < mesh.indices.size(); k += 3) {
+            const Vector2 a = mesh.positions[mesh.indices[k]], b = mesh.positions[mesh.indices[k + 1]],
+                          c = mesh.positions[mesh.indices[k + 2]];
+            twice += std::fabs((b - a).cross(c - a));
+        }
+        return twice * 0.5;
+    };
+    EXPECT_NEAR(land_area(*whole), area.get_area(), 1.0);
+    EXPECT_LT(land_area(*painted), 0.95 * land_area(*whole));
+
+    auto land_and_water = [&](std::span<const Vector2> hidden) {
+        return record([&](engine::Canvas& canvas) {
+            g.valley_art->draw_ground(g, canvas, area, hidden);
+            g._draw_water_surface(canvas, river, Color{0.8f, 0.95f, 0.92f, 1.0f});
+        });
+    };
+    const DrawList full = land_and_water({});
+    const DrawList cut = land_and_water(band(h - 8.0));
+    for (const LandView& view : land_views(g)) {
+        SCOPED_TRACE(view.name);
+        const auto a = render_land(full, view);
+        const auto b = render_land(cut, view);
+        int holes = 0;
+        double difference = 0.0;
+        for (int y = 0; y < LAND_HEIGHT; ++y) {
+            for (int x = 0; x < LAND_WIDTH; ++x) {
+                const Color p = a->get_pixel(x, y), q = b->get_pixel(x, y);
+                holes += q.g < 0.2f ? 1 : 0;
+                difference += std::fabs(p.r - q.r) + std::fabs(p.g - q.g) + std::fabs(p.b - q.b);
+            }
+        }
+        EXPECT_EQ(holes, 0);
+        // In levels of 255, per channel, over the whole screen.
+        EXPECT_LT(difference * 255.0 / (3.0 * LAND_WIDTH * LAND_HEIGHT), 0.25);
+        EXPECT_LE(b->get_shaded_pixels(), a->get_shaded_pixels());
+    }
+    // The first view shows the river across the screen: its land is at least a quarter of a screen less.
+    const auto a = render_land(full, land_views(g).front());
+    const auto b = render_land(cut, land_views(g).front());
+    EXPECT_LT(b->get_shaded_pixels(), a->get_shaded_pixels() - 0.25 * LAND_WIDTH * LAND_HEIGHT);
 }
 
 TEST_F(PaintTest, TreesStandInFrontOfTheOnesBehindThem) {
