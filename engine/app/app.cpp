@@ -272,6 +272,8 @@ bool App::handle_event(const SDL_Event& event) {
         }
     } else if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET) {
         pacer_.invalidate();
+        // A phone that lost its GL context lost what the targets held, while the geometry stays the same.
+        if (renderer_) renderer_->forget_kept_pixels();
     }
     for (const PlatformEvent& translated : translator_.translate(event)) {
         if (const auto* notice = std::get_if<AppNotice>(&translated)) {

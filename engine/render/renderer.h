@@ -56,6 +56,8 @@ public:
     // Pixels the last render shaded on a target of `width` x `height` (see GeometryBuilder::get_shaded_pixels),
     // the kept bottom's copy counted as a full screen and its items only on a frame that drew them again.
     double get_shaded_pixels(int width, int height) const;
+    // The kept target's pixels are gone (its device or targets were reset): the next frame draws them again.
+    void forget_kept_pixels() { kept_valid_ = false; }
     // Leading items of the last render that came from the kept target (0: none), and whether it was drawn again.
     std::size_t get_kept_item_count() const { return kept_count_; }
     bool kept_pixels_redrawn() const { return kept_redrawn_; }
@@ -127,6 +129,9 @@ public:
     int get_copied_batch_count() const { return renderer_ ? renderer_->get_copied_batch_count() : 0; }
     std::size_t get_kept_item_count() const { return renderer_ ? renderer_->get_kept_item_count() : 0; }
     bool kept_pixels_redrawn() const { return renderer_ && renderer_->kept_pixels_redrawn(); }
+    void forget_kept_pixels() {
+        if (renderer_) renderer_->forget_kept_pixels();
+    }
     Color get_pixel(int x, int y) const;
     // Encoded in memory, then written beside the target and renamed over it: a full disk or a missing
     // folder fails, saying why, and leaves no cut picture behind.

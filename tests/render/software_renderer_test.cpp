@@ -382,6 +382,8 @@ TEST(SoftwareRenderer, TheStillBottomOfThePictureIsCopiedFromWhatWasKeptAndLooks
              },
              1, false},
             {"and held still", still, 1, false},
+            {"after the device lost what its targets held, it is drawn again", [&] { kept.forget_kept_pixels(); }, 1,
+             true},
             {"moved once, it is drawn into the kept picture",
              [&] {
                  bottom.item.transform = Transform2D::translation({3.0, 2.0});
