@@ -104,6 +104,14 @@ void Renderer::submit(const GeometryBuilder& builder, const OutputBatch& batch, 
                        indices.data(), int(indices.size()));
 }
 
+void Renderer::clear_output() {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Color::to_byte(clear_color_.r), Color::to_byte(clear_color_.g),
+                           Color::to_byte(clear_color_.b), Color::to_byte(clear_color_.a));
+    SDL_RenderClear(renderer_);
+}
+
 void Renderer::draw_batches(const GeometryBuilder& builder) {
     bool clipped = false;
     for (const OutputBatch& batch : builder.batches()) {
@@ -218,11 +226,7 @@ bool Renderer::draw_kept(std::size_t count) {
             kept_valid_ = false;
             return false;
         }
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, Color::to_byte(clear_color_.r), Color::to_byte(clear_color_.g),
-                               Color::to_byte(clear_color_.b), Color::to_byte(clear_color_.a));
-        SDL_RenderClear(renderer_);
+        clear_output();
         draw_batches(bottom_builder_);
         SDL_SetRenderTarget(renderer_, nullptr);
         keep_geometry();
@@ -243,11 +247,7 @@ void Renderer::render(const RenderQueue& queue) {
     const bool kept = slow > 0 && draw_kept(slow);
     if (!kept) {
         kept_count_ = 0;
-        SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, Color::to_byte(clear_color_.r), Color::to_byte(clear_color_.g),
-                               Color::to_byte(clear_color_.b), Color::to_byte(clear_color_.a));
-        SDL_RenderClear(renderer_);
+        clear_output();
         draw_batches(bottom_builder_);
     }
     builder_.build(items.subspan(slow));

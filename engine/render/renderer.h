@@ -72,6 +72,8 @@ private:
     bool covers_below(const GeometryBuilder& builder, const OutputBatch& batch) const;
     void submit(const GeometryBuilder& builder, const OutputBatch& batch, SDL_Texture* texture);
     void drop_dead_textures();
+    // The whole output, or the kept target while it is the one drawn to, in the clear colour.
+    void clear_output();
     void draw_batches(const GeometryBuilder& builder);
     // How many leading items of `queue` change less often than every frame, noting each one's state.
     std::size_t slow_leading_items(const RenderQueue& queue);
