@@ -286,22 +286,60 @@ private:
     FaceFile() = default;
 
 #ifdef VELMORA_FONT_PREAD
+    // FreeType reads a face a few bytes at a time, thousands of times while a size opens and again for each
+    // size, so the file's blocks read last are kept for every cursor (1 MiB, each block in a slot of its own);
+    // a read longer than a block goes to the file whole.
+    static constexpr std::size_t BLOCK = 4096;
+    static constexpr std::size_t SLOTS = 256;
+    struct Block {
+        Sint64 index = -1;
+        std::size_t size = 0;
+        char bytes[BLOCK];
+    };
     struct Cursor {
-        int fd = -1;
-        Sint64 size = 0;
+        const FaceFile* file = nullptr;
         Sint64 at = 0;
     };
     static Cursor& cursor(SDL_RWops* stream) { return *static_cast<Cursor*>(stream->hidden.unknown.data1); }
+
+    std::size_t read_file(char* out, std::size_t wanted, Sint64 at) const {
+        std::size_t got = 0;
+        while (got < wanted) {
+            const ssize_t n = ::pread(fd_, out + got, wanted - got, off_t(at + Sint64(got)));
+            if (n <= 0) break;
+            got += std::size_t(n);
+        }
+        return got;
+    }
+
+    std::size_t read(char* out, std::size_t wanted, Sint64 at) const {
+        if (wanted > BLOCK) return read_file(out, wanted, at);
+        std::size_t got = 0;
+        while (got < wanted) {
+            const Sint64 index = (at + Sint64(got)) / Sint64(BLOCK);
+            Block& block = blocks_[std::size_t(index) % SLOTS];
+            if (block.index != index) {
+                block.size = read_file(block.bytes, BLOCK, index * Sint64(BLOCK));
+                block.index = index;
+            }
+            const std::size_t from = std::size_t(at + Sint64(got) - index * Sint64(BLOCK));
+            if (from >= block.size) break;
+            const std::size_t n = std::min(wanted - got, block.size - from);
+            std::copy_n(block.bytes + from, n, out + got);
+            got += n;
+        }
+        return got;
+    }
 
     SDL_RWops* make_stream() const {
         SDL_RWops* stream = SDL_AllocRW();
         if (stream == nullptr) return nullptr;
         stream->type = SDL_RWOPS_UNKNOWN;
-        stream->hidden.unknown.data1 = new Cursor{fd_, Sint64(size_), 0};
-        stream->size = [](SDL_RWops* rw) -> Sint64 { return cursor(rw).size; };
+        stream->hidden.unknown.data1 = new Cursor{this, 0};
+        stream->size = [](SDL_RWops* rw) -> Sint64 { return Sint64(cursor(rw).file->size_); };
         stream->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
             Cursor& c = cursor(rw);
-            const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? c.at : c.size;
+            const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? c.at : Sint64(c.file->size_);
             if (base + offset < 0) return SDL_SetError("seek before the start of a font file");
             c.at = base + offset;
             return c.at;
@@ -309,12 +347,7 @@ private:
         stream->read = [](SDL_RWops* rw, void* out, size_t size, size_t count) -> size_t {
             Cursor& c = cursor(rw);
             if (size == 0 || count == 0) return 0;
-            std::size_t wanted = size * count, got = 0;
-            while (got < wanted) {
-                const ssize_t n = ::pread(c.fd, static_cast<char*>(out) + got, wanted - got, off_t(c.at + Sint64(got)));
-                if (n <= 0) break;
-                got += std::size_t(n);
-            }
+            const std::size_t got = c.file->read(static_cast<char*>(out), size * count, c.at);
             c.at += Sint64(got);
             return got / size;
         };
@@ -328,6 +361,7 @@ private:
     }
 
     int fd_ = -1;
+    mutable std::vector<Block> blocks_ = std::vector<Block>(SLOTS);
 #else
     SDL_RWops* make_stream() const { return SDL_RWFromConstMem(data_, int(size_)); }
 
