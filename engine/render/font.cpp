@@ -154,20 +154,25 @@ constexpr std::uint32_t tag(const char (&name)[5]) {
            (std::uint32_t(std::uint8_t(name[2])) << 8) | std::uint32_t(std::uint8_t(name[3]));
 }
 
+// Where the table `wanted` of the face whose table directory starts at `face` begins; 0 when the face has no
+// such table or its directory cannot be read.
+std::uint32_t find_table(FontFileReader& file, std::uint32_t face, std::uint32_t wanted) {
+    auto tables = file.u16(face + 4);
+    if (!tables) return 0;
+    for (std::uint32_t k = 0; k < *tables; ++k) {
+        const std::uint32_t record = face + 12 + 16 * k;
+        auto name = file.u32(record);
+        if (!name) return 0;
+        if (*name == wanted) return file.u32(record + 8).value_or(0);
+    }
+    return 0;
+}
+
 // The family name of the face whose table directory starts at `face`, as FreeType reports it: the
 // typographic family (name 16) when there is one, else the family (name 1); English Windows names first,
 // then Mac Roman ones. Empty when the name table is missing or damaged.
 std::string read_family_name(FontFileReader& file, std::uint32_t face) {
-    auto tables = file.u16(face + 4);
-    if (!tables) return {};
-    std::uint32_t name_table = 0;
-    for (std::uint32_t k = 0; k < *tables; ++k) {
-        const std::uint32_t record = face + 12 + 16 * k;
-        if (file.u32(record) == tag("name")) {
-            name_table = file.u32(record + 8).value_or(0);
-            break;
-        }
-    }
+    const std::uint32_t name_table = find_table(file, face, tag("name"));
     if (name_table == 0) return {};
     auto count = file.u16(name_table + 2);
     auto strings = file.u16(name_table + 4);
@@ -219,30 +224,46 @@ std::string read_family_name(FontFileReader& file, std::uint32_t face) {
     return name;
 }
 
-// The family name of every face of a font file, in index order, read from the name tables alone. Opening a
-// face of a CJK collection parses the whole face (millions of instructions each), where the names are a few
-// hundred bytes. Empty when the file is no font file these readers know.
-std::vector<std::string> read_face_families(const std::string& path) {
+// Where each face's table directory starts, in index order: one face for a plain font file, each face of a
+// collection; none for a file these readers do not know.
+std::vector<std::uint32_t> read_face_offsets(FontFileReader& file) {
     // Collections hold a handful of faces; a count past this is a damaged file, not a bigger collection.
     constexpr std::uint32_t MAX_FACES = 64;
-    std::vector<std::string> families;
-    FontFileReader file(path);
-    auto kind = file.u32(0);
-    if (!kind) return families;
     std::vector<std::uint32_t> faces;
+    auto kind = file.u32(0);
+    if (!kind) return faces;
     if (*kind == tag("ttcf")) {
         auto count = file.u32(8);
-        if (!count || *count > MAX_FACES) return families;
+        if (!count || *count > MAX_FACES) return faces;
         for (std::uint32_t k = 0; k < *count; ++k) {
             auto face = file.u32(12 + 4 * k);
-            if (!face) return families;
+            if (!face) return {};
             faces.push_back(*face);
         }
     } else if (*kind == 0x00010000u || *kind == tag("OTTO") || *kind == tag("true")) {
         faces.push_back(0);
     }
-    for (std::uint32_t face : faces) families.push_back(read_family_name(file, face));
+    return faces;
+}
+
+// The family name of every face of a font file, in index order, read from the name tables alone. Opening a
+// face of a CJK collection parses the whole face (millions of instructions each), where the names are a few
+// hundred bytes. Empty when the file is no font file these readers know.
+std::vector<std::string> read_face_families(const std::string& path) {
+    FontFileReader file(path);
+    std::vector<std::string> families;
+    for (std::uint32_t face : read_face_offsets(file)) families.push_back(read_family_name(file, face));
     return families;
+}
+
+// Whether a face has the kerning table FreeType reads pairs from. The CJK faces keep their spacing in the
+// positioning table instead, which FreeType's pair kerning never reads: asking it costs two glyph loads per
+// pair of characters and always answers 0.
+bool face_has_pair_kerning(const std::string& path, long face_index) {
+    FontFileReader file(path);
+    const std::vector<std::uint32_t> faces = read_face_offsets(file);
+    if (face_index < 0 || std::size_t(face_index) >= faces.size()) return true;
+    return find_table(file, faces[std::size_t(face_index)], tag("kern")) != 0;
 }
 
 } // namespace
@@ -380,6 +401,7 @@ struct Font::Instance {
     // recorded, so what a glyph is and how far it advances is asked once.
     std::unordered_map<char32_t, Glyph> glyphs;
     std::unordered_map<std::uint64_t, int> kerning;
+    bool kerns = true;
 
     const Glyph& glyph(char32_t c) {
         auto it = glyphs.find(c);
@@ -396,7 +418,7 @@ struct Font::Instance {
         std::uint64_t key = (std::uint64_t(a) << 32) | b;
         auto it = kerning.find(key);
         if (it != kerning.end()) return it->second;
-        int k = font ? TTF_GetFontKerningSizeGlyphs32(font, a, b) : 0;
+        int k = font && kerns ? TTF_GetFontKerningSizeGlyphs32(font, a, b) : 0;
         kerning.emplace(key, k);
         return k;
     }
@@ -474,6 +496,7 @@ Font::Instance* Font::instance(int size, int outline, bool fallback) const {
     auto inst = std::make_unique<Instance>();
     if (ensure_ttf()) {
         if (const FaceFile* file = face_file(fallback)) inst->font = file->open_size(size, fallback ? 0 : face_index_);
+        inst->kerns = fallback ? fallback_kerns_ : main_kerns_;
         if (inst->font && outline > 0) TTF_SetFontOutline(inst->font, outline);
         if (inst->font) TTF_SetFontHinting(inst->font, TTF_HINTING_LIGHT);
     }
@@ -491,6 +514,7 @@ const Font::FaceFile* Font::face_file(bool fallback) const {
         if (!path.empty()) {
             file = FaceFile::open(path);
             ++file_open_count_;
+            (fallback ? fallback_kerns_ : main_kerns_) = face_has_pair_kerning(path, fallback ? 0 : face_index_);
         }
     }
     return file.get();
