@@ -268,13 +268,15 @@ bool face_has_pair_kerning(const std::string& path, long face_index) {
 
 } // namespace
 
-// A face file opened once for the life of the font; every instance reads it through its own cursor. Where
-// the system allows, the cursors read the one descriptor at their own offsets, so only what FreeType copies
-// out is resident, as with a file per instance; elsewhere the file is read into memory once.
+// A face file opened once for the life of the font, with the one SDL_ttf font of its face that every size and
+// outline shares: FreeType keeps megabytes of a CJK face's tables for each face it opens, and the HUD alone
+// asks for a dozen sizes. Where the system allows, the file is read at the reader's own offset, so only what
+// FreeType copies out is resident; elsewhere it is read into memory once.
 class Font::FaceFile {
 public:
-    static std::shared_ptr<FaceFile> open(const std::string& path) {
+    static std::shared_ptr<FaceFile> open(const std::string& path, long face_index) {
         auto file = std::shared_ptr<FaceFile>(new FaceFile());
+        file->face_index_ = face_index;
 #ifdef VELMORA_FONT_PREAD
         file->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat info {};
@@ -288,6 +290,8 @@ public:
         return file;
     }
     ~FaceFile() {
+        // The font reads through the file, so it closes first.
+        if (font_) TTF_CloseFont(font_);
 #ifdef VELMORA_FONT_PREAD
         if (fd_ >= 0) ::close(fd_);
 #else
@@ -297,10 +301,28 @@ public:
     FaceFile(const FaceFile&) = delete;
     FaceFile& operator=(const FaceFile&) = delete;
 
-    // The font closes the stream, and must be closed before this file.
-    TTF_Font* open_size(int size, long face_index) const {
-        SDL_RWops* stream = make_stream();
-        return stream ? TTF_OpenFontIndexRW(stream, 1, size, face_index) : nullptr;
+    // The face at `size` with a stroke of `outline` pixels (0 for none), set on the shared font as each
+    // caller asks: what it answers holds until another size or outline is asked for. Null when the face does
+    // not open or take the size.
+    TTF_Font* at(int size, int outline) const {
+        if (!font_) {
+            if (open_tried_) return nullptr;
+            open_tried_ = true;
+            SDL_RWops* stream = make_stream();
+            font_ = stream ? TTF_OpenFontIndexRW(stream, 1, size, face_index_) : nullptr;
+            if (!font_) return nullptr;
+            TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
+            font_size_ = size;
+        }
+        if (size != font_size_) {
+            if (TTF_SetFontSize(font_, size) != 0) return nullptr;
+            font_size_ = size;
+        }
+        if (outline != font_outline_) {
+            TTF_SetFontOutline(font_, outline);
+            font_outline_ = outline;
+        }
+        return font_;
     }
 
 private:
@@ -389,6 +411,11 @@ private:
     void* data_ = nullptr;
 #endif
     std::size_t size_ = 0;
+    long face_index_ = 0;
+    mutable TTF_Font* font_ = nullptr;
+    mutable bool open_tried_ = false;
+    mutable int font_size_ = 0;
+    mutable int font_outline_ = 0;
 };
 
 struct Font::Instance {
@@ -396,18 +423,25 @@ struct Font::Instance {
         int advance = 0;
         bool provided = false;
     };
-    TTF_Font* font = nullptr;
+    const FaceFile* file = nullptr;
+    int size = 0;
+    int outline = 0;
+    // The face opened and takes the size.
+    bool ok = false;
     // FreeType reads the file for every lookup; text is laid out every time a label or a world mark is
     // recorded, so what a glyph is and how far it advances is asked once.
     std::unordered_map<char32_t, Glyph> glyphs;
     std::unordered_map<std::uint64_t, int> kerning;
     bool kerns = true;
 
+    // The shared face, set to this instance's size and outline.
+    TTF_Font* font() const { return ok ? file->at(size, outline) : nullptr; }
+
     const Glyph& glyph(char32_t c) {
         auto it = glyphs.find(c);
         if (it != glyphs.end()) return it->second;
         Glyph g;
-        if (font) {
+        if (TTF_Font* font = this->font()) {
             g.provided = TTF_GlyphIsProvided32(font, c) != 0;
             int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
             if (TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &advance) == 0) g.advance = advance;
@@ -418,12 +452,10 @@ struct Font::Instance {
         std::uint64_t key = (std::uint64_t(a) << 32) | b;
         auto it = kerning.find(key);
         if (it != kerning.end()) return it->second;
-        int k = font && kerns ? TTF_GetFontKerningSizeGlyphs32(font, a, b) : 0;
+        TTF_Font* font = kerns ? this->font() : nullptr;
+        int k = font ? TTF_GetFontKerningSizeGlyphs32(font, a, b) : 0;
         kerning.emplace(key, k);
         return k;
-    }
-    ~Instance() {
-        if (font) TTF_CloseFont(font);
     }
 };
 
@@ -441,7 +473,7 @@ std::shared_ptr<Font> Font::load(const std::string& path, int face_index, const 
     font->face_index_ = face_index;
     // Opening the face tells whether it loads at all; the instance is kept for the theme's default size
     // rather than opened a second time.
-    if (font->instance(PROBE_SIZE, 0, false)->font == nullptr) return nullptr;
+    if (!font->instance(PROBE_SIZE, 0, false)->ok) return nullptr;
     if (!fallback_path.empty() && file_readable(fallback_path)) font->fallback_path_ = fallback_path;
     return font;
 }
@@ -494,11 +526,12 @@ Font::Instance* Font::instance(int size, int outline, bool fallback) const {
     auto it = instances_.find(key);
     if (it != instances_.end()) return it->second.get();
     auto inst = std::make_unique<Instance>();
+    inst->size = size;
+    inst->outline = outline;
     if (ensure_ttf()) {
-        if (const FaceFile* file = face_file(fallback)) inst->font = file->open_size(size, fallback ? 0 : face_index_);
+        inst->file = face_file(fallback);
+        inst->ok = inst->file && inst->file->at(size, outline) != nullptr;
         inst->kerns = fallback ? fallback_kerns_ : main_kerns_;
-        if (inst->font && outline > 0) TTF_SetFontOutline(inst->font, outline);
-        if (inst->font) TTF_SetFontHinting(inst->font, TTF_HINTING_LIGHT);
     }
     Instance* raw = inst.get();
     instances_.emplace(key, std::move(inst));
@@ -512,7 +545,7 @@ const Font::FaceFile* Font::face_file(bool fallback) const {
         tried = true;
         const std::string& path = fallback ? fallback_path_ : path_;
         if (!path.empty()) {
-            file = FaceFile::open(path);
+            file = FaceFile::open(path, fallback ? 0 : face_index_);
             ++file_open_count_;
             (fallback ? fallback_kerns_ : main_kerns_) = face_has_pair_kerning(path, fallback ? 0 : face_index_);
         }
@@ -522,25 +555,29 @@ const Font::FaceFile* Font::face_file(bool fallback) const {
 
 std::string Font::get_family_name() const {
     Instance* inst = instance(PROBE_SIZE, 0, false);
-    const char* name = inst->font ? TTF_FontFaceFamilyName(inst->font) : nullptr;
+    TTF_Font* font = inst->font();
+    const char* name = font ? TTF_FontFaceFamilyName(font) : nullptr;
     return name ? name : "";
 }
 
 double Font::get_ascent(int size) const {
     Instance* inst = instance(size, 0, false);
-    return inst->font ? TTF_FontAscent(inst->font) : 0.0;
+    TTF_Font* font = inst->font();
+    return font ? TTF_FontAscent(font) : 0.0;
 }
 
 double Font::get_descent(int size) const {
     Instance* inst = instance(size, 0, false);
-    return inst->font ? -TTF_FontDescent(inst->font) : 0.0;
+    TTF_Font* font = inst->font();
+    return font ? -TTF_FontDescent(font) : 0.0;
 }
 
 double Font::get_height(int size) const { return get_ascent(size) + get_descent(size); }
 
 double Font::get_line_height(int size) const {
     Instance* inst = instance(size, 0, false);
-    return inst->font ? TTF_FontLineSkip(inst->font) : 0.0;
+    TTF_Font* font = inst->font();
+    return font ? TTF_FontLineSkip(font) : 0.0;
 }
 
 bool Font::has_glyph(char32_t code_point) const {
@@ -567,7 +604,7 @@ void Font::layout_line(std::string_view line, int size, std::vector<GlyphPlaceme
         if (c == '\r' || c == '\n') continue;
         const Instance::Glyph* g = &main->glyph(c);
         bool use_fallback = false;
-        if (!g->provided && fb && fb->font && fb->glyph(c).provided) {
+        if (!g->provided && fb && fb->ok && fb->glyph(c).provided) {
             use_fallback = true;
             g = &fb->glyph(c);
         }
@@ -622,11 +659,13 @@ const AtlasGlyph& Font::get_atlas_glyph(char32_t code_point, bool fallback, int 
     }
     Instance* plain = instance(raster_size, 0, fallback);
     Instance* drawn = radius > 0 ? instance(raster_size, radius, fallback) : plain;
-    if (!plain->font || !drawn->font || code_point == ' ' || code_point == 0x3000) return glyph;
+    if (!plain->ok || !drawn->ok || code_point == ' ' || code_point == 0x3000) return glyph;
 
+    // The plain and the stroked glyph are the one face set two ways, so each is asked for as it is used.
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    TTF_GlyphMetrics32(plain->font, code_point, &minx, &maxx, &miny, &maxy, &advance);
-    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(drawn->font, code_point, SDL_Color{255, 255, 255, 255});
+    TTF_GlyphMetrics32(plain->font(), code_point, &minx, &maxx, &miny, &maxy, &advance);
+    const double plain_ascent = TTF_FontAscent(plain->font());
+    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(drawn->font(), code_point, SDL_Color{255, 255, 255, 255});
     if (rendered == nullptr) return glyph;
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);
@@ -635,7 +674,7 @@ const AtlasGlyph& Font::get_atlas_glyph(char32_t code_point, bool fallback, int 
     // SDL_ttf puts the pen at max(0, -minx) and the baseline at the plain ascent, both pushed in by the
     // outline radius; crop to the inked pixels and keep the offsets from that origin.
     double pen_x = std::max(0, -minx) + radius;
-    double baseline_y = TTF_FontAscent(plain->font) + radius;
+    double baseline_y = plain_ascent + radius;
     SDL_LockSurface(surface);
     int x0 = surface->w, y0 = surface->h, x1 = -1, y1 = -1;
     for (int y = 0; y < surface->h; ++y) {
