@@ -15,19 +15,22 @@ namespace engine {
 
 namespace {
 
-// The texels of one block of a halving, weighted by alpha and plain.
+// The texels of one block of a halving, weighted by alpha and plain. Fields rather than arrays, so the sums
+// stay in registers.
 struct BlockSums {
-    std::uint32_t weighted[3] = {0, 0, 0};
-    std::uint32_t plain[3] = {0, 0, 0};
+    std::uint32_t red = 0, green = 0, blue = 0;
+    std::uint32_t plain_red = 0, plain_green = 0, plain_blue = 0;
     std::uint32_t alpha = 0;
     std::uint32_t count = 0;
 
     void add(const std::uint8_t* p) {
         const std::uint32_t a = p[3];
-        for (int c = 0; c < 3; ++c) {
-            weighted[c] += p[c] * a;
-            plain[c] += p[c];
-        }
+        red += p[0] * a;
+        green += p[1] * a;
+        blue += p[2] * a;
+        plain_red += p[0];
+        plain_green += p[1];
+        plain_blue += p[2];
         alpha += a;
         ++count;
     }
@@ -66,15 +69,21 @@ std::shared_ptr<TexturePixels> half_of(const TexturePixels& src) {
             const std::uint32_t n = sums.count;
             if (sums.alpha == 255 * n) {
                 // Opaque: the weights cancel, and a whole 2 x 2 block needs no division at all.
-                for (int c = 0; c < 3; ++c) {
-                    q[c] = std::uint8_t(n == 4 ? (sums.plain[c] + 2) >> 2 : (2 * sums.plain[c] + n) / (2 * n));
-                }
+                const auto mean = [n](std::uint32_t sum) {
+                    return std::uint8_t(n == 4 ? (sum + 2) >> 2 : (2 * sum + n) / (2 * n));
+                };
+                q[0] = mean(sums.plain_red);
+                q[1] = mean(sums.plain_green);
+                q[2] = mean(sums.plain_blue);
                 q[3] = 255;
                 continue;
             }
-            for (int c = 0; c < 3; ++c) {
-                q[c] = sums.alpha > 0 ? std::uint8_t((2 * sums.weighted[c] + sums.alpha) / (2 * sums.alpha)) : 0;
-            }
+            const auto weighted_mean = [&sums](std::uint32_t sum) {
+                return sums.alpha > 0 ? std::uint8_t((2 * sum + sums.alpha) / (2 * sums.alpha)) : std::uint8_t(0);
+            };
+            q[0] = weighted_mean(sums.red);
+            q[1] = weighted_mean(sums.green);
+            q[2] = weighted_mean(sums.blue);
             q[3] = std::uint8_t((2 * sums.alpha + n) / (2 * n));
         }
     }
