@@ -61,6 +61,7 @@ int run_windowed(const LaunchOptions& options) {
     app_options.user_dir = options.user_dir;
     app_options.folder_failure_note =
             "无法使用存档文件夹，游戏未能启动。\n请确认该文件夹可以写入，或用 --user-dir 指定另一个文件夹。";
+    GameShell::decode_first_screen_ahead(app.get_tree().get_texture_cache());
     if (!app.init(app_options)) return 1;
     build_root_scene(app.get_tree(), options);
     return app.run();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/audio/audio_server.h"
+#include "engine/audio/sdl_mixer_backend.h"
 #include "engine/core/user_data.h"
 #include "engine/render/data_root.h"
 #include "engine/render/renderer.h"
@@ -128,6 +129,7 @@ App::~App() {
     tree_.reset();
     renderer_.reset();
     audio_.reset();
+    sound_card_.reset();
     if (sdl_renderer_) SDL_DestroyRenderer(sdl_renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (sdl_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -164,6 +166,8 @@ bool App::init(const AppOptions& options) {
         show_start_failure(options, reason, driver ? driver : "");
         return false;
     }
+    // The sound card answers while the window and the renderer open.
+    sound_card_ = std::make_unique<SoundCardOpening>();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.mode == WindowMode::Fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (options.mode == WindowMode::Maximized) flags |= SDL_WINDOW_MAXIMIZED;
@@ -183,7 +187,7 @@ bool App::init(const AppOptions& options) {
     vsync_ = SDL_GetRendererInfo(sdl_renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     renderer_ = std::make_unique<Renderer>(sdl_renderer_);
 
-    audio_ = AudioServer::create(AudioServer::Device::SoundCard, default_data_root());
+    audio_ = AudioServer::create(*sound_card_, default_data_root());
     clipboard_ = std::make_unique<SdlClipboard>();
     AppServices services;
     services.window = &window_requests_;

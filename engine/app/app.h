@@ -30,6 +30,7 @@ struct SDL_Renderer;
 namespace engine {
 
 class AudioServer;
+class SoundCardOpening;
 class SceneTree;
 class Renderer;
 
@@ -102,6 +103,8 @@ private:
     void wait_for_next_frame(std::uint64_t frame_start);
 
     // The services go after the tree (declared first), since nodes reach them while they leave.
+    // Kept past the start: where there is no sound card, SDL's audio stops with it, which can take a while.
+    std::unique_ptr<SoundCardOpening> sound_card_;
     std::unique_ptr<AudioServer> audio_;
     std::unique_ptr<Clipboard> clipboard_;
     // From init on; before SDL starts, so SDL leaves these signals to us.

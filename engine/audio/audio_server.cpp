@@ -30,13 +30,19 @@ AudioServer::~AudioServer() {
 
 std::unique_ptr<AudioServer> AudioServer::create(Device device, std::string data_root) {
     if (device == Device::SoundCard) {
-        std::string error;
-        if (std::unique_ptr<AudioBackend> card = open_sdl_mixer_backend(error)) {
-            return std::make_unique<AudioServer>(std::move(card), std::move(data_root));
-        }
-        // A machine without a sound card still plays the game; only the sound is missing.
-        std::fprintf(stderr, "velmora: no audio device (%s); continuing without sound\n", error.c_str());
+        SoundCardOpening card;
+        return create(card, std::move(data_root));
     }
+    return std::make_unique<AudioServer>(std::make_shared<NullAudioBackend>(), std::move(data_root));
+}
+
+std::unique_ptr<AudioServer> AudioServer::create(SoundCardOpening& card, std::string data_root) {
+    std::string error;
+    if (std::unique_ptr<AudioBackend> opened = card.take(error)) {
+        return std::make_unique<AudioServer>(std::move(opened), std::move(data_root));
+    }
+    // A machine without a sound card still plays the game; only the sound is missing.
+    std::fprintf(stderr, "velmora: no audio device (%s); continuing without sound\n", error.c_str());
     return std::make_unique<AudioServer>(std::make_shared<NullAudioBackend>(), std::move(data_root));
 }
 

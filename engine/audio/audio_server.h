@@ -19,6 +19,7 @@ namespace engine {
 
 class AudioStreamPlayer;
 class MusicPlayer;
+class SoundCardOpening;
 
 class AudioServer {
 public:
@@ -38,6 +39,8 @@ public:
     // The sound card when asked for and available (44.1 kHz stereo); otherwise the silent device,
     // which keeps every rule running. backend_name() tells which one came.
     static std::unique_ptr<AudioServer> create(Device device, std::string data_root = {});
+    // The card an opening started earlier brings, or the silent device when it brings none.
+    static std::unique_ptr<AudioServer> create(SoundCardOpening& card, std::string data_root = {});
 
     const char* backend_name() const { return backend_->name(); }
     AudioBackend& backend() { return *backend_; }

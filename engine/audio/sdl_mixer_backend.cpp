@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <unordered_map>
 
 namespace engine {
@@ -140,31 +141,60 @@ private:
 
 } // namespace
 
-std::unique_ptr<AudioBackend> open_sdl_mixer_backend(std::string& error) {
+SoundCardOpening::SoundCardOpening() {
     if (device_in_use.exchange(true)) {
-        error = "the audio device is already open";
-        return nullptr;
+        refused_ = "the audio device is already open";
+        return;
     }
+    // SDL's subsystems are started and stopped on this thread only; the worker asks the device alone.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        error = SDL_GetError();
+        refused_ = SDL_GetError();
         device_in_use.store(false);
-        return nullptr;
+        return;
     }
-    // Without the decoder the music and the cast sound fail to load one by one; say why once.
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
-        std::fprintf(stderr, "velmora: no MP3 decoder (%s); music stays silent\n", Mix_GetError());
-    }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        error = Mix_GetError();
-        Mix_Quit();
+    holds_audio_ = true;
+    opening_ = std::async(std::launch::async, []() -> Opened {
+        // Without the decoder the music and the cast sound fail to load one by one; say why once.
+        if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
+            std::fprintf(stderr, "velmora: no MP3 decoder (%s); music stays silent\n", Mix_GetError());
+        }
+        if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+            Opened refused{nullptr, Mix_GetError()};
+            Mix_Quit();
+            return refused;
+        }
+        music_finished_flag.store(false);
+        Mix_HookMusicFinished(on_music_finished);
+        Mix_AllocateChannels(0);
+        return Opened{std::make_unique<SdlMixerBackend>(), {}};
+    });
+}
+
+SoundCardOpening::~SoundCardOpening() {
+    std::string ignored;
+    take(ignored);
+    if (holds_audio_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         device_in_use.store(false);
+    }
+}
+
+std::unique_ptr<AudioBackend> SoundCardOpening::take(std::string& error) {
+    if (!opening_.valid()) {
+        error = refused_;
         return nullptr;
     }
-    music_finished_flag.store(false);
-    Mix_HookMusicFinished(on_music_finished);
-    Mix_AllocateChannels(0);
-    return std::make_unique<SdlMixerBackend>();
+    Opened opened = opening_.get();
+    refused_ = "the sound card was already taken";
+    if (!opened.card) {
+        error = opened.error;
+        return nullptr;
+    }
+    // The card stops SDL's audio itself when it closes.
+    holds_audio_ = false;
+    return std::move(opened.card);
 }
+
+std::unique_ptr<AudioBackend> open_sdl_mixer_backend(std::string& error) { return SoundCardOpening().take(error); }
 
 } // namespace engine

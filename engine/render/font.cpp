@@ -154,20 +154,25 @@ constexpr std::uint32_t tag(const char (&name)[5]) {
            (std::uint32_t(std::uint8_t(name[2])) << 8) | std::uint32_t(std::uint8_t(name[3]));
 }
 
+// Where the table `wanted` of the face whose table directory starts at `face` begins; 0 when the face has no
+// such table or its directory cannot be read.
+std::uint32_t find_table(FontFileReader& file, std::uint32_t face, std::uint32_t wanted) {
+    auto tables = file.u16(face + 4);
+    if (!tables) return 0;
+    for (std::uint32_t k = 0; k < *tables; ++k) {
+        const std::uint32_t record = face + 12 + 16 * k;
+        auto name = file.u32(record);
+        if (!name) return 0;
+        if (*name == wanted) return file.u32(record + 8).value_or(0);
+    }
+    return 0;
+}
+
 // The family name of the face whose table directory starts at `face`, as FreeType reports it: the
 // typographic family (name 16) when there is one, else the family (name 1); English Windows names first,
 // then Mac Roman ones. Empty when the name table is missing or damaged.
 std::string read_family_name(FontFileReader& file, std::uint32_t face) {
-    auto tables = file.u16(face + 4);
-    if (!tables) return {};
-    std::uint32_t name_table = 0;
-    for (std::uint32_t k = 0; k < *tables; ++k) {
-        const std::uint32_t record = face + 12 + 16 * k;
-        if (file.u32(record) == tag("name")) {
-            name_table = file.u32(record + 8).value_or(0);
-            break;
-        }
-    }
+    const std::uint32_t name_table = find_table(file, face, tag("name"));
     if (name_table == 0) return {};
     auto count = file.u16(name_table + 2);
     auto strings = file.u16(name_table + 4);
@@ -219,41 +224,59 @@ std::string read_family_name(FontFileReader& file, std::uint32_t face) {
     return name;
 }
 
-// The family name of every face of a font file, in index order, read from the name tables alone. Opening a
-// face of a CJK collection parses the whole face (millions of instructions each), where the names are a few
-// hundred bytes. Empty when the file is no font file these readers know.
-std::vector<std::string> read_face_families(const std::string& path) {
+// Where each face's table directory starts, in index order: one face for a plain font file, each face of a
+// collection; none for a file these readers do not know.
+std::vector<std::uint32_t> read_face_offsets(FontFileReader& file) {
     // Collections hold a handful of faces; a count past this is a damaged file, not a bigger collection.
     constexpr std::uint32_t MAX_FACES = 64;
-    std::vector<std::string> families;
-    FontFileReader file(path);
-    auto kind = file.u32(0);
-    if (!kind) return families;
     std::vector<std::uint32_t> faces;
+    auto kind = file.u32(0);
+    if (!kind) return faces;
     if (*kind == tag("ttcf")) {
         auto count = file.u32(8);
-        if (!count || *count > MAX_FACES) return families;
+        if (!count || *count > MAX_FACES) return faces;
         for (std::uint32_t k = 0; k < *count; ++k) {
             auto face = file.u32(12 + 4 * k);
-            if (!face) return families;
+            if (!face) return {};
             faces.push_back(*face);
         }
     } else if (*kind == 0x00010000u || *kind == tag("OTTO") || *kind == tag("true")) {
         faces.push_back(0);
     }
-    for (std::uint32_t face : faces) families.push_back(read_family_name(file, face));
+    return faces;
+}
+
+// The family name of every face of a font file, in index order, read from the name tables alone. Opening a
+// face of a CJK collection parses the whole face (millions of instructions each), where the names are a few
+// hundred bytes. Empty when the file is no font file these readers know.
+std::vector<std::string> read_face_families(const std::string& path) {
+    FontFileReader file(path);
+    std::vector<std::string> families;
+    for (std::uint32_t face : read_face_offsets(file)) families.push_back(read_family_name(file, face));
     return families;
+}
+
+// Whether a face has the kerning table FreeType reads pairs from. The CJK faces keep their spacing in the
+// positioning table instead, which FreeType's pair kerning never reads: asking it costs two glyph loads per
+// pair of characters and always answers 0.
+bool face_has_pair_kerning(const std::string& path, long face_index) {
+    FontFileReader file(path);
+    const std::vector<std::uint32_t> faces = read_face_offsets(file);
+    if (face_index < 0 || std::size_t(face_index) >= faces.size()) return true;
+    return find_table(file, faces[std::size_t(face_index)], tag("kern")) != 0;
 }
 
 } // namespace
 
-// A face file opened once for the life of the font; every instance reads it through its own cursor. Where
-// the system allows, the cursors read the one descriptor at their own offsets, so only what FreeType copies
-// out is resident, as with a file per instance; elsewhere the file is read into memory once.
+// A face file opened once for the life of the font, with the one SDL_ttf font of its face that every size and
+// outline shares: FreeType keeps megabytes of a CJK face's tables for each face it opens, and the HUD alone
+// asks for a dozen sizes. Where the system allows, the file is read at the reader's own offset, so only what
+// FreeType copies out is resident; elsewhere it is read into memory once.
 class Font::FaceFile {
 public:
-    static std::shared_ptr<FaceFile> open(const std::string& path) {
+    static std::shared_ptr<FaceFile> open(const std::string& path, long face_index) {
         auto file = std::shared_ptr<FaceFile>(new FaceFile());
+        file->face_index_ = face_index;
 #ifdef VELMORA_FONT_PREAD
         file->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat info {};
@@ -267,6 +290,8 @@ public:
         return file;
     }
     ~FaceFile() {
+        // The font reads through the file, so it closes first.
+        if (font_) TTF_CloseFont(font_);
 #ifdef VELMORA_FONT_PREAD
         if (fd_ >= 0) ::close(fd_);
 #else
@@ -276,32 +301,88 @@ public:
     FaceFile(const FaceFile&) = delete;
     FaceFile& operator=(const FaceFile&) = delete;
 
-    // The font closes the stream, and must be closed before this file.
-    TTF_Font* open_size(int size, long face_index) const {
-        SDL_RWops* stream = make_stream();
-        return stream ? TTF_OpenFontIndexRW(stream, 1, size, face_index) : nullptr;
+    // The face at `size` with a stroke of `outline` pixels (0 for none), set on the shared font as each
+    // caller asks: what it answers holds until another size or outline is asked for. Null when the face does
+    // not open or take the size.
+    TTF_Font* at(int size, int outline) const {
+        if (!font_) {
+            if (open_tried_) return nullptr;
+            open_tried_ = true;
+            SDL_RWops* stream = make_stream();
+            font_ = stream ? TTF_OpenFontIndexRW(stream, 1, size, face_index_) : nullptr;
+            if (!font_) return nullptr;
+            TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
+            font_size_ = size;
+        }
+        if (size != font_size_) {
+            if (TTF_SetFontSize(font_, size) != 0) return nullptr;
+            font_size_ = size;
+        }
+        if (outline != font_outline_) {
+            TTF_SetFontOutline(font_, outline);
+            font_outline_ = outline;
+        }
+        return font_;
     }
 
 private:
     FaceFile() = default;
 
 #ifdef VELMORA_FONT_PREAD
+    // FreeType reads a face a few bytes at a time, thousands of times while a size opens and again for each
+    // size, so the file's blocks read last are kept for every cursor (1 MiB, each block in a slot of its own);
+    // a read longer than a block goes to the file whole.
+    static constexpr std::size_t BLOCK = 4096;
+    static constexpr std::size_t SLOTS = 256;
+    struct Block {
+        Sint64 index = -1;
+        std::size_t size = 0;
+        char bytes[BLOCK];
+    };
     struct Cursor {
-        int fd = -1;
-        Sint64 size = 0;
+        const FaceFile* file = nullptr;
         Sint64 at = 0;
     };
     static Cursor& cursor(SDL_RWops* stream) { return *static_cast<Cursor*>(stream->hidden.unknown.data1); }
+
+    std::size_t read_file(char* out, std::size_t wanted, Sint64 at) const {
+        std::size_t got = 0;
+        while (got < wanted) {
+            const ssize_t n = ::pread(fd_, out + got, wanted - got, off_t(at + Sint64(got)));
+            if (n <= 0) break;
+            got += std::size_t(n);
+        }
+        return got;
+    }
+
+    std::size_t read(char* out, std::size_t wanted, Sint64 at) const {
+        if (wanted > BLOCK) return read_file(out, wanted, at);
+        std::size_t got = 0;
+        while (got < wanted) {
+            const Sint64 index = (at + Sint64(got)) / Sint64(BLOCK);
+            Block& block = blocks_[std::size_t(index) % SLOTS];
+            if (block.index != index) {
+                block.size = read_file(block.bytes, BLOCK, index * Sint64(BLOCK));
+                block.index = index;
+            }
+            const std::size_t from = std::size_t(at + Sint64(got) - index * Sint64(BLOCK));
+            if (from >= block.size) break;
+            const std::size_t n = std::min(wanted - got, block.size - from);
+            std::copy_n(block.bytes + from, n, out + got);
+            got += n;
+        }
+        return got;
+    }
 
     SDL_RWops* make_stream() const {
         SDL_RWops* stream = SDL_AllocRW();
         if (stream == nullptr) return nullptr;
         stream->type = SDL_RWOPS_UNKNOWN;
-        stream->hidden.unknown.data1 = new Cursor{fd_, Sint64(size_), 0};
-        stream->size = [](SDL_RWops* rw) -> Sint64 { return cursor(rw).size; };
+        stream->hidden.unknown.data1 = new Cursor{this, 0};
+        stream->size = [](SDL_RWops* rw) -> Sint64 { return Sint64(cursor(rw).file->size_); };
         stream->seek = [](SDL_RWops* rw, Sint64 offset, int whence) -> Sint64 {
             Cursor& c = cursor(rw);
-            const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? c.at : c.size;
+            const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? c.at : Sint64(c.file->size_);
             if (base + offset < 0) return SDL_SetError("seek before the start of a font file");
             c.at = base + offset;
             return c.at;
@@ -309,12 +390,7 @@ private:
         stream->read = [](SDL_RWops* rw, void* out, size_t size, size_t count) -> size_t {
             Cursor& c = cursor(rw);
             if (size == 0 || count == 0) return 0;
-            std::size_t wanted = size * count, got = 0;
-            while (got < wanted) {
-                const ssize_t n = ::pread(c.fd, static_cast<char*>(out) + got, wanted - got, off_t(c.at + Sint64(got)));
-                if (n <= 0) break;
-                got += std::size_t(n);
-            }
+            const std::size_t got = c.file->read(static_cast<char*>(out), size * count, c.at);
             c.at += Sint64(got);
             return got / size;
         };
@@ -328,12 +404,18 @@ private:
     }
 
     int fd_ = -1;
+    mutable std::vector<Block> blocks_ = std::vector<Block>(SLOTS);
 #else
     SDL_RWops* make_stream() const { return SDL_RWFromConstMem(data_, int(size_)); }
 
     void* data_ = nullptr;
 #endif
     std::size_t size_ = 0;
+    long face_index_ = 0;
+    mutable TTF_Font* font_ = nullptr;
+    mutable bool open_tried_ = false;
+    mutable int font_size_ = 0;
+    mutable int font_outline_ = 0;
 };
 
 struct Font::Instance {
@@ -341,17 +423,25 @@ struct Font::Instance {
         int advance = 0;
         bool provided = false;
     };
-    TTF_Font* font = nullptr;
+    const FaceFile* file = nullptr;
+    int size = 0;
+    int outline = 0;
+    // The face opened and takes the size.
+    bool ok = false;
     // FreeType reads the file for every lookup; text is laid out every time a label or a world mark is
     // recorded, so what a glyph is and how far it advances is asked once.
     std::unordered_map<char32_t, Glyph> glyphs;
     std::unordered_map<std::uint64_t, int> kerning;
+    bool kerns = true;
+
+    // The shared face, set to this instance's size and outline.
+    TTF_Font* font() const { return ok ? file->at(size, outline) : nullptr; }
 
     const Glyph& glyph(char32_t c) {
         auto it = glyphs.find(c);
         if (it != glyphs.end()) return it->second;
         Glyph g;
-        if (font) {
+        if (TTF_Font* font = this->font()) {
             g.provided = TTF_GlyphIsProvided32(font, c) != 0;
             int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
             if (TTF_GlyphMetrics32(font, c, &minx, &maxx, &miny, &maxy, &advance) == 0) g.advance = advance;
@@ -362,12 +452,10 @@ struct Font::Instance {
         std::uint64_t key = (std::uint64_t(a) << 32) | b;
         auto it = kerning.find(key);
         if (it != kerning.end()) return it->second;
+        TTF_Font* font = kerns ? this->font() : nullptr;
         int k = font ? TTF_GetFontKerningSizeGlyphs32(font, a, b) : 0;
         kerning.emplace(key, k);
         return k;
-    }
-    ~Instance() {
-        if (font) TTF_CloseFont(font);
     }
 };
 
@@ -385,7 +473,7 @@ std::shared_ptr<Font> Font::load(const std::string& path, int face_index, const 
     font->face_index_ = face_index;
     // Opening the face tells whether it loads at all; the instance is kept for the theme's default size
     // rather than opened a second time.
-    if (font->instance(PROBE_SIZE, 0, false)->font == nullptr) return nullptr;
+    if (!font->instance(PROBE_SIZE, 0, false)->ok) return nullptr;
     if (!fallback_path.empty() && file_readable(fallback_path)) font->fallback_path_ = fallback_path;
     return font;
 }
@@ -438,10 +526,12 @@ Font::Instance* Font::instance(int size, int outline, bool fallback) const {
     auto it = instances_.find(key);
     if (it != instances_.end()) return it->second.get();
     auto inst = std::make_unique<Instance>();
+    inst->size = size;
+    inst->outline = outline;
     if (ensure_ttf()) {
-        if (const FaceFile* file = face_file(fallback)) inst->font = file->open_size(size, fallback ? 0 : face_index_);
-        if (inst->font && outline > 0) TTF_SetFontOutline(inst->font, outline);
-        if (inst->font) TTF_SetFontHinting(inst->font, TTF_HINTING_LIGHT);
+        inst->file = face_file(fallback);
+        inst->ok = inst->file && inst->file->at(size, outline) != nullptr;
+        inst->kerns = fallback ? fallback_kerns_ : main_kerns_;
     }
     Instance* raw = inst.get();
     instances_.emplace(key, std::move(inst));
@@ -455,8 +545,9 @@ const Font::FaceFile* Font::face_file(bool fallback) const {
         tried = true;
         const std::string& path = fallback ? fallback_path_ : path_;
         if (!path.empty()) {
-            file = FaceFile::open(path);
+            file = FaceFile::open(path, fallback ? 0 : face_index_);
             ++file_open_count_;
+            (fallback ? fallback_kerns_ : main_kerns_) = face_has_pair_kerning(path, fallback ? 0 : face_index_);
         }
     }
     return file.get();
@@ -464,25 +555,29 @@ const Font::FaceFile* Font::face_file(bool fallback) const {
 
 std::string Font::get_family_name() const {
     Instance* inst = instance(PROBE_SIZE, 0, false);
-    const char* name = inst->font ? TTF_FontFaceFamilyName(inst->font) : nullptr;
+    TTF_Font* font = inst->font();
+    const char* name = font ? TTF_FontFaceFamilyName(font) : nullptr;
     return name ? name : "";
 }
 
 double Font::get_ascent(int size) const {
     Instance* inst = instance(size, 0, false);
-    return inst->font ? TTF_FontAscent(inst->font) : 0.0;
+    TTF_Font* font = inst->font();
+    return font ? TTF_FontAscent(font) : 0.0;
 }
 
 double Font::get_descent(int size) const {
     Instance* inst = instance(size, 0, false);
-    return inst->font ? -TTF_FontDescent(inst->font) : 0.0;
+    TTF_Font* font = inst->font();
+    return font ? -TTF_FontDescent(font) : 0.0;
 }
 
 double Font::get_height(int size) const { return get_ascent(size) + get_descent(size); }
 
 double Font::get_line_height(int size) const {
     Instance* inst = instance(size, 0, false);
-    return inst->font ? TTF_FontLineSkip(inst->font) : 0.0;
+    TTF_Font* font = inst->font();
+    return font ? TTF_FontLineSkip(font) : 0.0;
 }
 
 bool Font::has_glyph(char32_t code_point) const {
@@ -509,7 +604,7 @@ void Font::layout_line(std::string_view line, int size, std::vector<GlyphPlaceme
         if (c == '\r' || c == '\n') continue;
         const Instance::Glyph* g = &main->glyph(c);
         bool use_fallback = false;
-        if (!g->provided && fb && fb->font && fb->glyph(c).provided) {
+        if (!g->provided && fb && fb->ok && fb->glyph(c).provided) {
             use_fallback = true;
             g = &fb->glyph(c);
         }
@@ -564,11 +659,13 @@ const AtlasGlyph& Font::get_atlas_glyph(char32_t code_point, bool fallback, int 
     }
     Instance* plain = instance(raster_size, 0, fallback);
     Instance* drawn = radius > 0 ? instance(raster_size, radius, fallback) : plain;
-    if (!plain->font || !drawn->font || code_point == ' ' || code_point == 0x3000) return glyph;
+    if (!plain->ok || !drawn->ok || code_point == ' ' || code_point == 0x3000) return glyph;
 
+    // The plain and the stroked glyph are the one face set two ways, so each is asked for as it is used.
     int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    TTF_GlyphMetrics32(plain->font, code_point, &minx, &maxx, &miny, &maxy, &advance);
-    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(drawn->font, code_point, SDL_Color{255, 255, 255, 255});
+    TTF_GlyphMetrics32(plain->font(), code_point, &minx, &maxx, &miny, &maxy, &advance);
+    const double plain_ascent = TTF_FontAscent(plain->font());
+    SDL_Surface* rendered = TTF_RenderGlyph32_Blended(drawn->font(), code_point, SDL_Color{255, 255, 255, 255});
     if (rendered == nullptr) return glyph;
     SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(rendered);
@@ -577,7 +674,7 @@ const AtlasGlyph& Font::get_atlas_glyph(char32_t code_point, bool fallback, int 
     // SDL_ttf puts the pen at max(0, -minx) and the baseline at the plain ascent, both pushed in by the
     // outline radius; crop to the inked pixels and keep the offsets from that origin.
     double pen_x = std::max(0, -minx) + radius;
-    double baseline_y = TTF_FontAscent(plain->font) + radius;
+    double baseline_y = plain_ascent + radius;
     SDL_LockSurface(surface);
     int x0 = surface->w, y0 = surface->h, x1 = -1, y1 = -1;
     for (int y = 0; y < surface->h; ++y) {

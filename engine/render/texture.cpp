@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <future>
 
 #include "engine/core/load_report.h"
 #include "engine/render/data_root.h"
@@ -14,38 +15,76 @@ namespace engine {
 
 namespace {
 
+// The texels of one block of a halving, weighted by alpha and plain. Fields rather than arrays, so the sums
+// stay in registers.
+struct BlockSums {
+    std::uint32_t red = 0, green = 0, blue = 0;
+    std::uint32_t plain_red = 0, plain_green = 0, plain_blue = 0;
+    std::uint32_t alpha = 0;
+    std::uint32_t count = 0;
+
+    void add(const std::uint8_t* p) {
+        const std::uint32_t a = p[3];
+        red += p[0] * a;
+        green += p[1] * a;
+        blue += p[2] * a;
+        plain_red += p[0];
+        plain_green += p[1];
+        plain_blue += p[2];
+        alpha += a;
+        ++count;
+    }
+};
+
 // Each half averages a 2 x 2 block (weighted by alpha, so transparent neighbours do not darken edges); an
-// odd last row or column folds into its neighbour.
+// odd last row or column folds into its neighbour. Whole numbers throughout: each channel is the weighted mean
+// rounded half up, exactly, and an opaque picture of two million texels halves in a few milliseconds.
 std::shared_ptr<TexturePixels> half_of(const TexturePixels& src) {
     auto out = std::make_shared<TexturePixels>();
     out->width = std::max(1, src.width / 2);
     out->height = std::max(1, src.height / 2);
     out->rgba.resize(std::size_t(out->width) * out->height * 4);
+    const std::size_t stride = std::size_t(src.width) * 4;
     for (int y = 0; y < out->height; ++y) {
-        for (int x = 0; x < out->width; ++x) {
-            double sum[4] = {0, 0, 0, 0};
-            int count = 0;
-            int x0 = x * 2, y0 = y * 2;
-            int x1 = std::min(src.width, x0 + 2 + ((x == out->width - 1 && src.width > 1) ? src.width % 2 : 0));
-            int y1 = std::min(src.height, y0 + 2 + ((y == out->height - 1 && src.height > 1) ? src.height % 2 : 0));
-            for (int sy = y0; sy < y1; ++sy) {
-                for (int sx = x0; sx < x1; ++sx) {
-                    const std::uint8_t* p = &src.rgba[(std::size_t(sy) * src.width + sx) * 4];
-                    double a = p[3];
-                    sum[0] += p[0] * a;
-                    sum[1] += p[1] * a;
-                    sum[2] += p[2] * a;
-                    sum[3] += a;
-                    ++count;
+        const int y0 = y * 2;
+        const int y1 = std::min(src.height, y0 + 2 + ((y == out->height - 1 && src.height > 1) ? src.height % 2 : 0));
+        const std::uint8_t* row = src.rgba.data() + std::size_t(y0) * stride;
+        std::uint8_t* q = &out->rgba[std::size_t(y) * out->width * 4];
+        for (int x = 0; x < out->width; ++x, q += 4) {
+            const int x0 = x * 2;
+            const int x1 = std::min(src.width, x0 + 2 + ((x == out->width - 1 && src.width > 1) ? src.width % 2 : 0));
+            // At most 3 x 3 texels of 255 x 255: well inside 32 bits.
+            BlockSums sums;
+            const std::uint8_t* p = row + std::size_t(x0) * 4;
+            if (x1 - x0 == 2 && y1 - y0 == 2) {
+                sums.add(p);
+                sums.add(p + 4);
+                sums.add(p + stride);
+                sums.add(p + stride + 4);
+            } else {
+                for (int sy = y0; sy < y1; ++sy, p += stride) {
+                    for (int sx = 0; sx < x1 - x0; ++sx) sums.add(p + sx * 4);
                 }
             }
-            std::uint8_t* q = &out->rgba[(std::size_t(y) * out->width + x) * 4];
-            if (sum[3] > 0.0) {
-                for (int c = 0; c < 3; ++c) q[c] = std::uint8_t(std::clamp(sum[c] / sum[3] + 0.5, 0.0, 255.0));
-            } else {
-                q[0] = q[1] = q[2] = 0;
+            const std::uint32_t n = sums.count;
+            if (sums.alpha == 255 * n) {
+                // Opaque: the weights cancel, and a whole 2 x 2 block needs no division at all.
+                const auto mean = [n](std::uint32_t sum) {
+                    return std::uint8_t(n == 4 ? (sum + 2) >> 2 : (2 * sum + n) / (2 * n));
+                };
+                q[0] = mean(sums.plain_red);
+                q[1] = mean(sums.plain_green);
+                q[2] = mean(sums.plain_blue);
+                q[3] = 255;
+                continue;
             }
-            q[3] = std::uint8_t(std::clamp(sum[3] / std::max(1, count) + 0.5, 0.0, 255.0));
+            const auto weighted_mean = [&sums](std::uint32_t sum) {
+                return sums.alpha > 0 ? std::uint8_t((2 * sum + sums.alpha) / (2 * sums.alpha)) : std::uint8_t(0);
+            };
+            q[0] = weighted_mean(sums.red);
+            q[1] = weighted_mean(sums.green);
+            q[2] = weighted_mean(sums.blue);
+            q[3] = std::uint8_t((2 * sums.alpha + n) / (2 * n));
         }
     }
     return out;
@@ -197,7 +236,18 @@ const std::shared_ptr<TexturePixels>& Texture::decoded() const {
         pixels_->is_opaque();
         return pixels_;
     }
-    if (!decode_png(pending->file, *pixels_) || pixels_->width != width || pixels_->height != height) {
+    bool decoded = false;
+    if (pending->ahead.valid()) {
+        if (std::shared_ptr<TexturePixels> ahead = pending->ahead.get()) {
+            pixels_->width = ahead->width;
+            pixels_->height = ahead->height;
+            pixels_->rgba = std::move(ahead->rgba);
+            decoded = true;
+        }
+    } else {
+        decoded = decode_png(pending->file, *pixels_);
+    }
+    if (!decoded || pixels_->width != width || pixels_->height != height) {
         // The header promised this size and draws were laid out by it: keep it, transparent.
         report_load_failure(pending->file, "the picture is cut short or damaged");
         pixels_->width = width;
@@ -269,5 +319,18 @@ bool TextureCache::is_decoded(std::string_view path) const {
 }
 
 bool TextureCache::exists(std::string_view path) { return get(path) != nullptr; }
+
+void TextureCache::decode_ahead(std::string_view path) {
+    TextureRef texture = get(path);
+    if (!texture) return;
+    PendingDecode* pending = texture->pixels_->pending.get();
+    if (!pending || pending->make || pending->ahead.valid()) return;
+    // The worker has the file's name and pixels of its own; nothing it touches is shared until the read.
+    pending->ahead = std::async(std::launch::async, [file = pending->file]() -> std::shared_ptr<TexturePixels> {
+        auto pixels = std::make_shared<TexturePixels>();
+        if (!decode_png(file, *pixels)) return nullptr;
+        return pixels;
+    });
+}
 
 } // namespace engine

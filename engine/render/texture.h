@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,12 +30,16 @@ struct TextureDecodeStats {
     std::size_t bytes = 0;
 };
 
+struct TexturePixels;
+
 // A file whose pixels are still to be decoded, and whom to tell when they are; or, where `make` is set, pixels
-// that code makes the first time anything reads them.
+// that code makes the first time anything reads them. `ahead`, once started, is the file being decoded on a
+// worker thread into pixels of its own (null when the file would not decode), which the first read waits for.
 struct PendingDecode {
     std::string file;
     std::shared_ptr<TextureDecodeStats> stats;
     std::function<std::vector<std::uint8_t>()> make;
+    std::future<std::shared_ptr<TexturePixels>> ahead;
 };
 
 // Pixels shared by every filter variant of one picture. Bytes are R, G, B, A in memory order.
@@ -90,7 +95,7 @@ public:
     std::shared_ptr<const TexturePixels> mip_level(int level) const;
 
 private:
-    friend class TextureCache; // makes filter variants without decoding the picture
+    friend class TextureCache; // makes filter variants and starts decodes ahead without reading the picture
     const std::shared_ptr<TexturePixels>& decoded() const;
 
     std::string path_;
@@ -114,6 +119,10 @@ public:
     // attempt. A filter other than Inherit gives a variant that forces it, sharing the same pixels.
     TextureRef get(std::string_view path, TextureFilter filter = TextureFilter::Inherit);
     bool exists(std::string_view path);
+    // Starts decoding a PNG that is looked up but not yet read on a worker thread, so that its first draw, a
+    // moment later, finds it done (or waits for the rest). For the first screen's big pictures, while the
+    // window opens. The picture is counted as decoded when it is first read, as any other.
+    void decode_ahead(std::string_view path);
     const std::string& data_root() const { return data_root_; }
     void clear() { textures_.clear(); }
 

@@ -207,6 +207,9 @@ void AccessGate::_build_health_panel() {
     auto* panel = root_->make_child<engine::ColorRect>(HEALTH_BACKGROUND);
     panel->set_name("HealthPanel");
     panel->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);
+    // The notice's ground is opaque and fills the window: the backdrop and the title beneath need no drawing
+    // (nor decoding) while it shows.
+    panel->set_covers_opaquely(true);
     health_panel_ = panel;
     auto* center = panel->make_child<engine::CenterContainer>();
     center->set_anchors_and_offsets_preset(engine::LayoutPreset::FullRect);

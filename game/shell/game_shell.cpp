@@ -1,5 +1,6 @@
 #include "game/shell/game_shell.h"
 
+#include "engine/render/texture.h"
 #include "engine/scene/scene_tree.h"
 #include "engine/scene/viewport.h"
 #include "engine/ui/button.h"
@@ -24,6 +25,11 @@ GameShell::GameShell() : engine::Node("GameShell") {}
 GameShell::~GameShell() {
     // The store SDK is stopped however the run ends; a second stop after the forced exit is harmless.
     if (pc_session) pc_session->shutdown();
+}
+
+void GameShell::decode_first_screen_ahead(engine::TextureCache& textures) {
+    static_assert(AccessGate::BACKDROP_PATH == RiverGameStartMenu::BACKDROP_PATH);
+    textures.decode_ahead(RiverGameStartMenu::BACKDROP_PATH);
 }
 
 GameShell& GameShell::create_main_scene(engine::SceneTree& tree, std::optional<engine::WindowMode> launch_window_mode,

@@ -19,6 +19,7 @@
 
 namespace engine {
 class SceneTree;
+class TextureCache;
 } // namespace engine
 
 class AccessBridge;
@@ -44,6 +45,9 @@ public:
     static GameShell& create_main_scene(engine::SceneTree& tree,
                                         std::optional<engine::WindowMode> launch_window_mode = std::nullopt,
                                         const std::function<void(GameShell&)>& before_entry = {});
+    // Starts decoding the first screen's backdrop, the login gate's and the title's alike, on a worker
+    // thread: called before the window opens, the picture is ready by the first frame.
+    static void decode_first_screen_ahead(engine::TextureCache& textures);
 
     // ---- Set before the shell enters the tree -----------------------------------------------------------
     std::optional<engine::WindowMode> launch_window_mode;

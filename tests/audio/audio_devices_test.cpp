@@ -3,6 +3,7 @@
 #include "engine/audio/music_player.h"
 #include "engine/audio/sdl_mixer_backend.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -111,6 +112,44 @@ TEST(SoundCard, LoadsTheBakedEffectsAndMusic) {
         EXPECT_NE(music, 0) << tune;
         card->free_music(music);
     }
+}
+
+} // namespace
+
+namespace {
+
+// SDL's silent "dummy" driver stands in for a sound card, so these run on any machine.
+class DummySoundCard : public ::testing::Test {
+protected:
+    void SetUp() override { SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy"); }
+    void TearDown() override { SDL_ResetHint(SDL_HINT_AUDIODRIVER); }
+};
+
+TEST_F(DummySoundCard, AnOpeningHandsItsCardOverOnceAndOneNeverTakenClosesIt) {
+    {
+        engine::SoundCardOpening opening;
+        std::string error;
+        std::unique_ptr<engine::AudioBackend> card = opening.take(error);
+        ASSERT_NE(card, nullptr) << error;
+        EXPECT_STREQ(card->name(), "sdl_mixer");
+        std::string again;
+        EXPECT_EQ(opening.take(again), nullptr);
+        EXPECT_EQ(again, "the sound card was already taken");
+
+        // The card is held: another opening is refused at once, and says so when taken.
+        engine::SoundCardOpening second;
+        std::string refused;
+        EXPECT_EQ(second.take(refused), nullptr);
+        EXPECT_EQ(refused, "the audio device is already open");
+    }
+    // The card went with its owner, so the device opens again; an opening left untaken gives it back too.
+    { engine::SoundCardOpening untaken; }
+    std::string error;
+    auto server = engine::AudioServer::create(engine::AudioServer::Device::SoundCard);
+    EXPECT_STREQ(server->backend_name(), "sdl_mixer");
+    server.reset();
+    engine::SoundCardOpening last;
+    EXPECT_NE(last.take(error), nullptr) << error;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "engine/render/font.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "engine/render/canvas.h"
 #include "engine/render/geometry_builder.h"
@@ -288,4 +290,42 @@ TEST_F(FontTest, FullAtlasAtItsLargestOpensAnotherPage) {
     EXPECT_EQ(full->get_width(), 2048);
     EXPECT_EQ(full->get_height(), 2048);
     EXPECT_LT(font->get_atlas_page(SIZE, 0, RASTER, 1)->get_width(), 2048);
+}
+
+TEST_F(FontTest, PensStandWhereFreeTypeKernsThemInEveryFace) {
+    // The collection keeps its spacing where pair kerning never looks, so its pairs are not asked for; the
+    // fallback face has kerning pairs, and each must still move the pen as FreeType says.
+    const std::string dejavu = std::filesystem::path(font->get_path()).parent_path() / "DejaVuSans-Bold.ttf";
+    if (!std::filesystem::exists(dejavu)) GTEST_SKIP() << "no fallback face at " << dejavu;
+    auto kerning_face = Font::load(dejavu, 0);
+    ASSERT_NE(kerning_face, nullptr);
+    ASSERT_EQ(TTF_Init(), 0);
+    const std::string text = "AVAWAY To 河流 Ty.";
+    const std::u32string code_points = U"AVAWAY To 河流 Ty.";
+    for (const auto& [face, path, index] :
+         {std::tuple{font, font->get_path(), font->get_face_index()}, std::tuple{kerning_face, dejavu, 0}}) {
+        TTF_Font* reference = TTF_OpenFontIndex(path.c_str(), 24, index);
+        ASSERT_NE(reference, nullptr) << path;
+        TTF_SetFontHinting(reference, TTF_HINTING_LIGHT);
+        std::vector<GlyphPlacement> glyphs;
+        face->layout_line(text, 24, glyphs);
+        ASSERT_EQ(glyphs.size(), code_points.size()) << path;
+        int pen = 0;
+        bool kerned = false;
+        for (std::size_t i = 0; i < code_points.size(); ++i) {
+            if (glyphs[i].fallback) continue;
+            if (i > 0 && !glyphs[i - 1].fallback) {
+                const int kern = TTF_GetFontKerningSizeGlyphs32(reference, code_points[i - 1], code_points[i]);
+                kerned = kerned || kern != 0;
+                pen += kern;
+            }
+            EXPECT_EQ(glyphs[i].x, pen) << path << " glyph " << i;
+            int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+            TTF_GlyphMetrics32(reference, code_points[i], &minx, &maxx, &miny, &maxy, &advance);
+            pen += advance;
+        }
+        EXPECT_EQ(kerned, path == dejavu) << path;
+        TTF_CloseFont(reference);
+    }
+    TTF_Quit();
 }

@@ -245,3 +245,29 @@ TEST_F(TextureCacheTest, APngCutShortKeepsItsSizeAndDrawsNothing) {
     EXPECT_EQ(texture->pixels().rgba.size(), std::size_t(64 * 48 * 4));
     EXPECT_EQ(texture->used_rect(), Rect2{});
 }
+
+TEST_F(TextureCacheTest, APictureDecodedAheadReadsAsOneDecodedWhenDrawn) {
+    write_png("art/whole.png", 40, 30);
+    write_png("art/cut.png", 64, 48);
+    std::filesystem::resize_file(root / "art/cut.png", std::filesystem::file_size(root / "art/cut.png") - 20);
+    for (const char* path : {"art/whole.png", "art/cut.png"}) {
+        TextureCache drawn_cache(root.string());
+        TextureCache ahead_cache(root.string());
+        TextureRef drawn = drawn_cache.get(path);
+        ahead_cache.decode_ahead(path);
+        // Asking again, or for a path that is not there, changes nothing.
+        ahead_cache.decode_ahead(path);
+        ahead_cache.decode_ahead("art/missing.png");
+        TextureRef ahead = ahead_cache.get(path);
+        ASSERT_NE(drawn, nullptr) << path;
+        ASSERT_NE(ahead, nullptr) << path;
+        EXPECT_EQ(ahead->size(), drawn->size()) << path;
+        EXPECT_EQ(ahead_cache.decode_stats().decodes, 0) << path;
+        EXPECT_FALSE(ahead_cache.is_decoded(path)) << path;
+
+        EXPECT_EQ(ahead->pixels().rgba, drawn->pixels().rgba) << path;
+        EXPECT_EQ(ahead_cache.decode_stats().decodes, drawn_cache.decode_stats().decodes) << path;
+        EXPECT_EQ(ahead_cache.decode_stats().bytes, drawn_cache.decode_stats().bytes) << path;
+        EXPECT_EQ(ahead->is_decoded(), drawn->is_decoded()) << path;
+    }
+}

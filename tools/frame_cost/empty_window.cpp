@@ -1,12 +1,16 @@
 // The floor every frame-cost figure is read against: a window of the game's size that does nothing but
-// clear and present at 60 frames a second, through the same kind of SDL renderer the game asks for.
-//   velmora-empty-window [seconds]   (runs until closed when no time is given)
+// clear and present at 60 frames a second, through the same kind of SDL renderer the game asks for. With
+// --picture it also copies one opaque window-sized picture each frame, one texel to a pixel: the least a
+// frame costs that shows a full-window picture, as every menu's backdrop is.
+//   velmora-empty-window [seconds] [--picture]   (runs until closed when no time is given)
 
 #include <SDL.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -18,6 +22,11 @@ constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
 int main(int argc, char** argv) {
     double seconds = 0.0;
+    bool picture = false;
+    if (argc > 1 && std::strcmp(argv[argc - 1], "--picture") == 0) {
+        picture = true;
+        --argc;
+    }
     if (argc > 1) {
         const char* text = argv[1];
         auto [end, error] = std::from_chars(text, text + std::strlen(text), seconds);
@@ -41,6 +50,21 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    SDL_Texture* backdrop = nullptr;
+    if (picture) {
+        // A picture of many colours, so no renderer can take it for a flat fill.
+        std::vector<std::uint32_t> pixels(std::size_t(WIDTH) * HEIGHT);
+        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xff000000u | std::uint32_t(i * 2654435761u >> 8);
+        backdrop = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, WIDTH, HEIGHT);
+        if (!backdrop || SDL_UpdateTexture(backdrop, nullptr, pixels.data(), WIDTH * 4) != 0) {
+            std::fprintf(stderr, "velmora-empty-window: %s\n", SDL_GetError());
+            SDL_Quit();
+            return 1;
+        }
+        SDL_SetTextureBlendMode(backdrop, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(backdrop, SDL_ScaleModeNearest);
+    }
+
     const double frequency = double(SDL_GetPerformanceFrequency());
     const Uint64 start = SDL_GetPerformanceCounter();
     Uint64 next = start;
@@ -53,6 +77,7 @@ int main(int argc, char** argv) {
         }
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
+        if (backdrop) SDL_RenderCopy(renderer, backdrop, nullptr, nullptr);
         SDL_RenderPresent(renderer);
         const Uint64 now = SDL_GetPerformanceCounter();
         if (seconds > 0.0 && double(now - start) / frequency >= seconds) break;
@@ -64,6 +89,7 @@ int main(int argc, char** argv) {
             next = now;
         }
     }
+    if (backdrop) SDL_DestroyTexture(backdrop);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
