@@ -277,6 +277,7 @@ public:
     static std::shared_ptr<FaceFile> open(const std::string& path, long face_index) {
         auto file = std::shared_ptr<FaceFile>(new FaceFile());
         file->face_index_ = face_index;
+        file->kerns_ = face_has_pair_kerning(path, face_index);
 #ifdef VELMORA_FONT_PREAD
         file->fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat info {};
@@ -300,6 +301,9 @@ public:
     }
     FaceFile(const FaceFile&) = delete;
     FaceFile& operator=(const FaceFile&) = delete;
+
+    // Whether the face has pairs FreeType can kern.
+    bool kerns() const { return kerns_; }
 
     // The face at `size` with a stroke of `outline` pixels (0 for none), set on the shared font as each
     // caller asks: what it answers holds until another size or outline is asked for. Null when the face does
@@ -329,9 +333,9 @@ private:
     FaceFile() = default;
 
 #ifdef VELMORA_FONT_PREAD
-    // FreeType reads a face a few bytes at a time, thousands of times while a size opens and again for each
-    // size, so the file's blocks read last are kept for every cursor (1 MiB, each block in a slot of its own);
-    // a read longer than a block goes to the file whole.
+    // FreeType reads a face a few bytes at a time, thousands of times while it opens and for the glyphs after,
+    // so the file's blocks read last are kept (1 MiB, each block in a slot of its own); a read longer than a
+    // block goes to the file whole.
     static constexpr std::size_t BLOCK = 4096;
     static constexpr std::size_t SLOTS = 256;
     struct Block {
@@ -412,6 +416,7 @@ private:
 #endif
     std::size_t size_ = 0;
     long face_index_ = 0;
+    bool kerns_ = true;
     mutable TTF_Font* font_ = nullptr;
     mutable bool open_tried_ = false;
     mutable int font_size_ = 0;
@@ -432,7 +437,6 @@ struct Font::Instance {
     // recorded, so what a glyph is and how far it advances is asked once.
     std::unordered_map<char32_t, Glyph> glyphs;
     std::unordered_map<std::uint64_t, int> kerning;
-    bool kerns = true;
 
     // The shared face, set to this instance's size and outline.
     TTF_Font* font() const { return ok ? file->at(size, outline) : nullptr; }
@@ -452,7 +456,7 @@ struct Font::Instance {
         std::uint64_t key = (std::uint64_t(a) << 32) | b;
         auto it = kerning.find(key);
         if (it != kerning.end()) return it->second;
-        TTF_Font* font = kerns ? this->font() : nullptr;
+        TTF_Font* font = ok && file->kerns() ? this->font() : nullptr;
         int k = font ? TTF_GetFontKerningSizeGlyphs32(font, a, b) : 0;
         kerning.emplace(key, k);
         return k;
@@ -531,7 +535,6 @@ Font::Instance* Font::instance(int size, int outline, bool fallback) const {
     if (ensure_ttf()) {
         inst->file = face_file(fallback);
         inst->ok = inst->file && inst->file->at(size, outline) != nullptr;
-        inst->kerns = fallback ? fallback_kerns_ : main_kerns_;
     }
     Instance* raw = inst.get();
     instances_.emplace(key, std::move(inst));
@@ -547,7 +550,6 @@ const Font::FaceFile* Font::face_file(bool fallback) const {
         if (!path.empty()) {
             file = FaceFile::open(path, fallback ? 0 : face_index_);
             ++file_open_count_;
-            (fallback ? fallback_kerns_ : main_kerns_) = face_has_pair_kerning(path, fallback ? 0 : face_index_);
         }
     }
     return file.get();

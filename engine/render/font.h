@@ -104,9 +104,6 @@ private:
     mutable std::shared_ptr<FaceFile> fallback_file_;
     mutable bool main_file_tried_ = false;
     mutable bool fallback_file_tried_ = false;
-    // Whether each face has pairs FreeType can kern; read from the file's tables when it is opened.
-    mutable bool main_kerns_ = true;
-    mutable bool fallback_kerns_ = true;
     mutable int file_open_count_ = 0;
     mutable std::map<std::tuple<int, int, bool>, std::unique_ptr<Instance>> instances_;
     mutable std::map<std::tuple<int, int, int>, std::unique_ptr<Atlas>> atlases_;

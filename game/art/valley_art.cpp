@@ -76,11 +76,14 @@ void add_ground_piece(engine::Mesh& mesh, std::span<const engine::Vector2> corne
     }
 }
 
-double polygon_area(std::span<const engine::Vector2> corners) {
+// Twice the polygon's area, its sign the way its corners wind.
+double twice_signed_area(std::span<const engine::Vector2> corners) {
     double twice = 0.0;
     for (std::size_t k = 0; k < corners.size(); ++k) twice += corners[k].cross(corners[(k + 1) % corners.size()]);
-    return std::fabs(twice) * 0.5;
+    return twice;
 }
+
+double polygon_area(std::span<const engine::Vector2> corners) { return std::fabs(twice_signed_area(corners)) * 0.5; }
 
 } // namespace
 
@@ -102,11 +105,7 @@ std::shared_ptr<engine::Mesh> ValleyArt::_ground_tiles(const engine::Rect2& area
     mesh->indices.reserve(std::size_t(columns) * std::size_t(rows) * 12);
 
     // Each edge of the hidden polygon as a signed distance that is positive inside it.
-    const double winding = [&] {
-        double twice = 0.0;
-        for (std::size_t k = 0; k < hidden.size(); ++k) twice += hidden[k].cross(hidden[(k + 1) % hidden.size()]);
-        return twice >= 0.0 ? 1.0 : -1.0;
-    }();
+    const double winding = twice_signed_area(hidden) >= 0.0 ? 1.0 : -1.0;
     auto inside_edge = [&](std::size_t k) {
         const engine::Vector2 a = hidden[k], b = hidden[(k + 1) % hidden.size()];
         return [a, edge = b - a, winding](engine::Vector2 p) { return winding * edge.cross(p - a); };

@@ -46,7 +46,7 @@ public:
                                         std::optional<engine::WindowMode> launch_window_mode = std::nullopt,
                                         const std::function<void(GameShell&)>& before_entry = {});
     // Starts decoding the first screen's backdrop, the login gate's and the title's alike, on a worker
-    // thread: called before the window opens, the picture is ready by the first frame.
+    // thread: called before the window opens, the picture is ready by the time it is first drawn.
     static void decode_first_screen_ahead(engine::TextureCache& textures);
 
     // ---- Set before the shell enters the tree -----------------------------------------------------------
