@@ -46,30 +46,37 @@ BENCHMARK(BM_StartUpFontAndItsSizes)->Unit(benchmark::kMillisecond);
 // one frame stepped and drawn.
 void BM_StartUpTitleFirstFrame(benchmark::State& state) {
     setenv("VELMORA_DATA_ROOT", VELMORA_DATA_ROOT, 0);
-    double decoded_mb = 0.0;
+    double decoded_mb = 0.0, held_mb = 0.0;
     for (auto _ : state) {
         engine::HeadlessApp app;
         GameShell::create_main_scene(app.get_tree(), std::nullopt);
         app.step(1.0 / 60.0);
         engine::SoftwareRenderer renderer(1280, 720);
         renderer.render(app.collect_render_queue());
-        decoded_mb = double(app.get_tree().get_texture_cache().decode_stats().bytes) / (1024.0 * 1024.0);
+        const engine::TextureCache& textures = app.get_tree().get_texture_cache();
+        decoded_mb = double(textures.decode_stats().bytes) / (1024.0 * 1024.0);
+        held_mb = double(textures.held_bytes()) / (1024.0 * 1024.0);
     }
     state.counters["decoded_MB"] = decoded_mb;
+    state.counters["held_MB"] = held_mb;
 }
 BENCHMARK(BM_StartUpTitleFirstFrame)->Unit(benchmark::kMillisecond);
 
-// The valley river as a fresh game opens it, drawn once: the pictures it decodes are what it keeps in memory.
+// The valley river as a fresh game opens it, drawn once: the pictures it decodes, and what it keeps of them
+// (pictures drawn only smaller than they are keep just their halves).
 void BM_StartUpValleyFirstFrame(benchmark::State& state) {
-    double decoded_mb = 0.0;
+    double decoded_mb = 0.0, held_mb = 0.0;
     for (auto _ : state) {
         engine::HeadlessApp app;
         start_bench_river(app, 7);
         engine::SoftwareRenderer renderer(1280, 720);
         renderer.render(app.collect_render_queue());
-        decoded_mb = double(app.get_tree().get_texture_cache().decode_stats().bytes) / (1024.0 * 1024.0);
+        const engine::TextureCache& textures = app.get_tree().get_texture_cache();
+        decoded_mb = double(textures.decode_stats().bytes) / (1024.0 * 1024.0);
+        held_mb = double(textures.held_bytes()) / (1024.0 * 1024.0);
     }
     state.counters["decoded_MB"] = decoded_mb;
+    state.counters["held_MB"] = held_mb;
 }
 BENCHMARK(BM_StartUpValleyFirstFrame)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/app/app.h"
 #include "engine/app/headless_app.h"
 #include "engine/core/user_data.h"
@@ -55,6 +59,14 @@ int run_headless(const LaunchOptions& options) {
 }
 
 int run_windowed(const LaunchOptions& options) {
+#if defined(__GLIBC__)
+    // Pictures let go after they are drawn (full sizes once their halves are made) go back to the system only
+    // from blocks of their own; left to itself, glibc soon carves buffers that large out of its heap instead.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // A CPU rasteriser's scratch for each frame rises and falls by a few MiB at the heap's top; handing that
+    // back every frame costs system calls and fresh page faults on the next.
+    mallopt(M_TRIM_THRESHOLD, 8 << 20);
+#endif
     engine::App app;
     engine::AppOptions app_options;
     app_options.mode = options.fullscreen ? engine::WindowMode::Fullscreen : engine::WindowMode::Windowed;

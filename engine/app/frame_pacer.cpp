@@ -36,7 +36,7 @@ std::uint64_t FramePacer::texture_fingerprint(const RenderQueue& queue) {
     for (const RenderItem& item : queue) {
         for (const DrawBatch& batch : item.list->batches()) {
             if (!batch.texture) continue;
-            const TexturePixels& pixels = batch.texture->pixels();
+            const TexturePixels& pixels = batch.texture->held_pixels();
             hash = mix(hash, reinterpret_cast<std::uintptr_t>(&pixels));
             hash = mix(hash, pixels.version);
         }

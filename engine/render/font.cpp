@@ -334,10 +334,11 @@ private:
 
 #ifdef VELMORA_FONT_PREAD
     // FreeType reads a face a few bytes at a time, thousands of times while it opens and for the glyphs after,
-    // so the file's blocks read last are kept (1 MiB, each block in a slot of its own); a read longer than a
-    // block goes to the file whole.
+    // so the file's blocks read last are kept (512 KiB a face, each block in a slot of its own; twice that
+    // saved only a few hundred reads of the CJK face as the title opens); a read longer than a block goes to
+    // the file whole.
     static constexpr std::size_t BLOCK = 4096;
-    static constexpr std::size_t SLOTS = 256;
+    static constexpr std::size_t SLOTS = 128;
     struct Block {
         Sint64 index = -1;
         std::size_t size = 0;

@@ -138,6 +138,36 @@ std::shared_ptr<TexturePixels> load_with_sdl_image(const std::string& file) {
     return pixels;
 }
 
+// Brings a PNG's pixels in: what a decode ahead made of the file, or the file decoded now. The size the header
+// promised stands either way, since draws were laid out by it: a file cut short or damaged since keeps it,
+// transparent, and the result is false.
+bool finish_decode(PendingDecode& pending, TexturePixels& pixels) {
+    const int width = pixels.width, height = pixels.height;
+    bool decoded = false;
+    if (pending.ahead.valid()) {
+        if (std::shared_ptr<TexturePixels> ahead = pending.ahead.get()) {
+            pixels.width = ahead->width;
+            pixels.height = ahead->height;
+            pixels.rgba = std::move(ahead->rgba);
+            decoded = true;
+        }
+    } else {
+        decoded = decode_png(pending.file, pixels);
+    }
+    const bool whole = decoded && pixels.width == width && pixels.height == height;
+    if (!whole) {
+        report_load_failure(pending.file, "the picture is cut short or damaged");
+        pixels.width = width;
+        pixels.height = height;
+        pixels.rgba.assign(std::size_t(width) * height * 4, 0);
+    }
+    if (pending.stats) {
+        ++pending.stats->decodes;
+        pending.stats->bytes += pixels.rgba.size();
+    }
+    return whole;
+}
+
 } // namespace
 
 bool TexturePixels::is_opaque() const {
@@ -177,7 +207,7 @@ std::shared_ptr<Texture> Texture::from_pixels_when_read(int width, int height,
 }
 
 Color Texture::get_pixel(int x, int y) const {
-    decoded();
+    whole();
     if (x < 0 || y < 0 || x >= pixels_->width || y >= pixels_->height) return colors::TRANSPARENT;
     const std::uint8_t* p = &pixels_->rgba[(std::size_t(y) * pixels_->width + x) * 4];
     return Color::from_rgba8(p[0], p[1], p[2], p[3]);
@@ -185,6 +215,8 @@ Color Texture::get_pixel(int x, int y) const {
 
 Rect2 Texture::used_rect() const {
     if (used_rect_known_) return used_rect_;
+    // Read once and remembered, so pixels already let go are let go again after.
+    const bool released = pixels_->released_;
     decoded();
     int x0 = pixels_->width, y0 = pixels_->height, x1 = -1, y1 = -1;
     for (int y = 0; y < pixels_->height; ++y) {
@@ -199,6 +231,7 @@ Rect2 Texture::used_rect() const {
     }
     used_rect_ = x1 < 0 ? Rect2{} : Rect2{double(x0), double(y0), double(x1 - x0 + 1), double(y1 - y0 + 1)};
     used_rect_known_ = true;
+    if (released) let_go_of_whole();
     return used_rect_;
 }
 
@@ -214,52 +247,66 @@ int Texture::get_mip_count() const {
 }
 
 std::shared_ptr<const TexturePixels> Texture::mip_level(int level) const {
-    decoded();
-    if (mips_version_ != pixels_->version || mips_.empty()) {
-        mips_.clear();
-        mips_.push_back(pixels_);
-        mips_version_ = pixels_->version;
-    }
     level = std::clamp(level, 0, get_mip_count() - 1);
-    while (int(mips_.size()) <= level) mips_.push_back(half_of(*mips_.back()));
-    return mips_[std::size_t(level)];
+    if (level == 0) return whole();
+    TexturePixels& pixels = *pixels_;
+    std::vector<std::shared_ptr<const TexturePixels>>& halves = pixels.halves_;
+    if (pixels.halves_version_ != pixels.version) {
+        halves.clear();
+        pixels.halves_version_ = pixels.version;
+    }
+    if (int(halves.size()) < level) halves.resize(std::size_t(level));
+    std::shared_ptr<const TexturePixels>& wanted = halves[std::size_t(level) - 1];
+    if (!wanted) {
+        // Halved from the nearest larger level held, else from the full size. The levels passed on the way
+        // are not kept: only what is drawn is.
+        int from_level = level - 1;
+        while (from_level > 0 && !halves[std::size_t(from_level) - 1]) --from_level;
+        std::shared_ptr<const TexturePixels> step = from_level > 0 ? halves[std::size_t(from_level) - 1] : decoded();
+        for (int at = from_level; at < level; ++at) step = half_of(*step);
+        wanted = std::move(step);
+        let_go_of_whole();
+    }
+    return wanted;
 }
 
 const std::shared_ptr<TexturePixels>& Texture::decoded() const {
-    if (!pixels_->pending) return pixels_;
-    const std::shared_ptr<PendingDecode> pending = std::move(pixels_->pending);
-    const int width = pixels_->width, height = pixels_->height;
-    if (pending->make) {
-        pixels_->rgba = pending->make();
-        // A short buffer would make every later read run off its end; pad it with transparency instead.
-        pixels_->rgba.resize(std::size_t(width) * height * 4, 0);
-        pixels_->is_opaque();
+    TexturePixels& pixels = *pixels_;
+    if (pixels.released_) {
+        pixels.released_ = false;
+        if (!finish_decode(*pixels.source_, pixels)) {
+            // The file is gone or damaged since: these pixels are now the transparent stand-in, kept, while
+            // the halves made before stay as they were.
+            pixels.source_.reset();
+            pixels.opaque_version_ = ~0ull;
+            pixels.is_opaque();
+        }
         return pixels_;
     }
-    bool decoded = false;
-    if (pending->ahead.valid()) {
-        if (std::shared_ptr<TexturePixels> ahead = pending->ahead.get()) {
-            pixels_->width = ahead->width;
-            pixels_->height = ahead->height;
-            pixels_->rgba = std::move(ahead->rgba);
-            decoded = true;
-        }
-    } else {
-        decoded = decode_png(pending->file, *pixels_);
+    if (!pixels.pending) return pixels_;
+    const std::shared_ptr<PendingDecode> pending = std::move(pixels.pending);
+    if (pending->make) {
+        pixels.rgba = pending->make();
+        // A short buffer would make every later read run off its end; pad it with transparency instead.
+        pixels.rgba.resize(std::size_t(pixels.width) * pixels.height * 4, 0);
+    } else if (finish_decode(*pending, pixels)) {
+        pixels.source_ = pending;
     }
-    if (!decoded || pixels_->width != width || pixels_->height != height) {
-        // The header promised this size and draws were laid out by it: keep it, transparent.
-        report_load_failure(pending->file, "the picture is cut short or damaged");
-        pixels_->width = width;
-        pixels_->height = height;
-        pixels_->rgba.assign(std::size_t(width) * height * 4, 0);
-    }
-    pixels_->is_opaque();
-    if (pending->stats) {
-        ++pending->stats->decodes;
-        pending->stats->bytes += pixels_->rgba.size();
-    }
+    pixels.is_opaque();
     return pixels_;
+}
+
+const std::shared_ptr<TexturePixels>& Texture::whole() const {
+    decoded();
+    pixels_->source_.reset();
+    return pixels_;
+}
+
+void Texture::let_go_of_whole() const {
+    TexturePixels& pixels = *pixels_;
+    if (!pixels.source_ || pixels.rgba.empty()) return;
+    std::vector<std::uint8_t>().swap(pixels.rgba);
+    pixels.released_ = true;
 }
 
 std::shared_ptr<TexturePixels> load_texture_pixels(const std::string& file) {
@@ -316,6 +363,20 @@ TextureRef TextureCache::get(std::string_view path, TextureFilter filter) {
 bool TextureCache::is_decoded(std::string_view path) const {
     auto it = textures_.find(std::make_pair(std::string(path), TextureFilter::Inherit));
     return it != textures_.end() && it->second && it->second->is_decoded();
+}
+
+std::size_t TextureCache::held_bytes() const {
+    std::vector<const TexturePixels*> counted;
+    std::size_t bytes = 0;
+    for (const auto& [key, texture] : textures_) {
+        if (!texture) continue;
+        const TexturePixels& pixels = texture->held_pixels();
+        if (std::find(counted.begin(), counted.end(), &pixels) != counted.end()) continue;
+        counted.push_back(&pixels);
+        bytes += pixels.rgba.size();
+        for (const auto& half : pixels.halves_) bytes += half ? half->rgba.size() : 0;
+    }
+    return bytes;
 }
 
 bool TextureCache::exists(std::string_view path) { return get(path) != nullptr; }

@@ -5,7 +5,9 @@
 // (PNG, or SVG rasterised at the document's own size) and remembers failures as null. A PNG's size comes from
 // its header when it is looked up; its pixels are decoded the first time anything reads them, which is when
 // it is first drawn. So a watershed's land costs nothing until the player goes there, a headless run that
-// never renders decodes nothing, and scenes keep asking for their pictures up front.
+// never renders decodes nothing, and scenes keep asking for their pictures up front. A PNG that is only ever
+// drawn smaller than it is (a menu button, a ground tile seen from afar) keeps just the levels it is drawn at:
+// its full-size pixels go once those are made, and are decoded again from the file if anything asks for them.
 
 #include <cstdint>
 #include <functional>
@@ -58,8 +60,20 @@ struct TexturePixels {
     bool is_opaque() const;
 
 private:
+    friend class Texture;
+    friend class TextureCache; // counts what the halves hold
+
     mutable bool opaque_ = false;
     mutable std::uint64_t opaque_version_ = ~0ull;
+    // The mip chain from level 1 down, shared by every filter variant: the levels asked for, each made when
+    // first asked and again after the pixels change; null for a level not asked for.
+    std::vector<std::shared_ptr<const TexturePixels>> halves_;
+    std::uint64_t halves_version_ = ~0ull;
+    // The file these pixels were decoded from, while they may be let go and decoded again; null for pixels
+    // made in code, and once anything but halving has read them (they are kept from then on).
+    std::shared_ptr<PendingDecode> source_;
+    // rgba was let go after the halves were made; reading it decodes source_ again.
+    bool released_ = false;
 };
 
 class Texture {
@@ -86,9 +100,13 @@ public:
     // Inherit: the drawing item's filter decides.
     TextureFilter get_filter() const { return filter_; }
 
-    // These three decode a picture that is still pending.
-    const TexturePixels& pixels() const { return *decoded(); }
-    const std::shared_ptr<TexturePixels>& shared_pixels() const { return decoded(); }
+    // These three decode a picture that is still pending (or decode it again), and keep its pixels from then on.
+    const TexturePixels& pixels() const { return *whole(); }
+    const std::shared_ptr<TexturePixels>& shared_pixels() const { return whole(); }
+    // The pixels as they are held, decoded or not: who they are and their version tell one picture's content
+    // from another's without decoding anything.
+    const TexturePixels& held_pixels() const { return *pixels_; }
+    // Decoded at least once (its full-size pixels may have gone again since, leaving the halves drawn from).
     bool is_decoded() const { return !pixels_->pending; }
     // Level 0 is the picture itself; level n is 2^n times smaller on each axis (at least 1 px).
     int get_mip_count() const;
@@ -96,16 +114,18 @@ public:
 
 private:
     friend class TextureCache; // makes filter variants and starts decodes ahead without reading the picture
+    // The full-size pixels, decoded if they are pending or were let go.
     const std::shared_ptr<TexturePixels>& decoded() const;
+    // The same, and kept from now on: something other than halving reads them.
+    const std::shared_ptr<TexturePixels>& whole() const;
+    // Frees the full-size pixels of a file that only halving has read, once the halves are made.
+    void let_go_of_whole() const;
 
     std::string path_;
     std::shared_ptr<TexturePixels> pixels_;
     TextureFilter filter_ = TextureFilter::Inherit;
     mutable Rect2 used_rect_;
     mutable bool used_rect_known_ = false;
-    // Level 0 aliases pixels_; the halves are built on first use and rebuilt when the pixels change.
-    mutable std::vector<std::shared_ptr<const TexturePixels>> mips_;
-    mutable std::uint64_t mips_version_ = ~0ull;
 };
 
 using TextureRef = std::shared_ptr<const Texture>;
@@ -130,6 +150,9 @@ public:
     const TextureDecodeStats& decode_stats() const { return *decode_stats_; }
     // False for a path never looked up, missing, or looked up but not yet drawn.
     bool is_decoded(std::string_view path) const;
+    // The pixel bytes its pictures hold now, full-size and halves, each picture once however many filters share
+    // it: what the cache costs in memory, where decode_stats is what it has cost in decoding.
+    std::size_t held_bytes() const;
 
 private:
     std::string data_root_;

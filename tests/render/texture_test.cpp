@@ -37,8 +37,9 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(root); }
 
-    void write_png(const std::string& relative, int w, int h) {
-        auto rgba = pixels_with_block(w, h, 1, 2, 3, 4);
+    // A 3 x 4 block on transparency, or with `opaque` the block over the whole picture.
+    void write_png(const std::string& relative, int w, int h, bool opaque = false) {
+        auto rgba = opaque ? pixels_with_block(w, h, 0, 0, w, h) : pixels_with_block(w, h, 1, 2, 3, 4);
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
         ASSERT_NE(s, nullptr);
         ASSERT_EQ(IMG_SavePNG(s, (root / relative).c_str()), 0);
@@ -270,4 +271,73 @@ TEST_F(TextureCacheTest, APictureDecodedAheadReadsAsOneDecodedWhenDrawn) {
         EXPECT_EQ(ahead_cache.decode_stats().bytes, drawn_cache.decode_stats().bytes) << path;
         EXPECT_EQ(ahead->is_decoded(), drawn->is_decoded()) << path;
     }
+}
+
+TEST_F(TextureCacheTest, APictureDrawnOnlySmallerHoldsTheLevelsDrawnAndDecodesAgainForALargerOne) {
+    write_png("art/block.png", 64, 48);
+    TextureCache cache(root.string());
+    TextureRef plain = cache.get("art/block.png");
+    TextureRef nearest = cache.get("art/block.png", TextureFilter::Nearest);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(nearest, nullptr);
+    const std::size_t full = 64 * 48 * 4, half = 32 * 24 * 4, quarter = 16 * 12 * 4, eighth = 8 * 6 * 4;
+
+    // Drawn at a quarter of its size: only the quarter is held, the full size and the half made on the way go.
+    const std::shared_ptr<const TexturePixels> level2 = plain->mip_level(2);
+    EXPECT_EQ(level2->width, 16);
+    EXPECT_EQ(cache.decode_stats().decodes, 1);
+    EXPECT_EQ(cache.held_bytes(), quarter);
+    EXPECT_TRUE(cache.is_decoded("art/block.png"));
+    // Every filter draws from the one chain, and a smaller level is made from a larger one held, not the file.
+    EXPECT_EQ(nearest->mip_level(2), level2);
+    EXPECT_EQ(nearest->mip_level(3)->width, 8);
+    EXPECT_EQ(cache.decode_stats().decodes, 1);
+    EXPECT_EQ(cache.held_bytes(), quarter + eighth);
+
+    // A larger level is made from the file again, exactly as before.
+    TextureCache fresh(root.string());
+    TextureRef fresh_picture = fresh.get("art/block.png");
+    EXPECT_EQ(plain->mip_level(1)->rgba, fresh_picture->mip_level(1)->rgba);
+    EXPECT_EQ(cache.decode_stats().decodes, 2);
+    EXPECT_EQ(cache.held_bytes(), half + quarter + eighth);
+
+    // Read whole, it is decoded again, the same as ever, and kept from then on.
+    EXPECT_EQ(plain->pixels().rgba, fresh_picture->pixels().rgba);
+    EXPECT_EQ(plain->get_pixel(1, 2), Color::from_rgba8(200, 100, 50, 255));
+    EXPECT_EQ(cache.decode_stats().decodes, 3);
+    EXPECT_EQ(plain->mip_level(4)->width, 4);
+    EXPECT_EQ(nearest->mip_level(0)->width, 64);
+    EXPECT_EQ(cache.decode_stats().decodes, 3);
+    EXPECT_EQ(cache.held_bytes(), full + half + quarter + eighth + 4 * 3 * 4);
+    EXPECT_EQ(plain->mip_level(2), level2);
+}
+
+TEST_F(TextureCacheTest, OnlyPixelsThatCanBeDecodedAgainAreLetGo) {
+    // Pixels made in code have no file to come back from.
+    int made = 0;
+    TextureRef drawn = Texture::from_pixels_when_read(8, 8, [&made] {
+        ++made;
+        return pixels_with_block(8, 8, 0, 0, 8, 8);
+    });
+    EXPECT_EQ(drawn->mip_level(1)->width, 4);
+    EXPECT_EQ(drawn->get_pixel(7, 7), Color::from_rgba8(200, 100, 50, 255));
+    EXPECT_EQ(made, 1);
+
+    // A file damaged after it was drawn smaller: read whole, it keeps its size, drawn transparent and no longer
+    // taken for opaque, while the half made before stays as it was. It is not tried again.
+    write_png("art/opaque.png", 16, 16, true);
+    TextureCache cache(root.string());
+    TextureRef picture = cache.get("art/opaque.png");
+    ASSERT_NE(picture, nullptr);
+    const std::shared_ptr<const TexturePixels> level1 = picture->mip_level(1);
+    EXPECT_TRUE(level1->is_opaque());
+    std::filesystem::resize_file(root / "art/opaque.png", 40);
+    EXPECT_EQ(picture->get_pixel(3, 3), colors::TRANSPARENT);
+    EXPECT_EQ(picture->pixels().rgba.size(), std::size_t(16 * 16 * 4));
+    EXPECT_FALSE(picture->pixels().is_opaque());
+    EXPECT_EQ(picture->mip_level(1), level1);
+    EXPECT_EQ(level1->rgba[0], 200);
+    EXPECT_EQ(cache.decode_stats().decodes, 2);
+    EXPECT_EQ(picture->mip_level(0)->rgba, std::vector<std::uint8_t>(16 * 16 * 4, 0));
+    EXPECT_EQ(cache.decode_stats().decodes, 2);
 }
