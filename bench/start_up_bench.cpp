@@ -55,7 +55,11 @@ void BM_StartUpTitleFirstFrame(benchmark::State& state) {
         renderer.render(app.collect_render_queue());
         const engine::TextureCache& textures = app.get_tree().get_texture_cache();
         decoded_mb = double(textures.decode_stats().bytes) / (1024.0 * 1024.0);
+        // What stays once the full sizes drawn only smaller have gone, a little later.
+        state.PauseTiming();
+        for (int i = 0; i < engine::TextureCache::FULL_SIZE_KEPT_STEPS; ++i) app.step(1.0 / 60.0);
         held_mb = double(textures.held_bytes()) / (1024.0 * 1024.0);
+        state.ResumeTiming();
     }
     state.counters["decoded_MB"] = decoded_mb;
     state.counters["held_MB"] = held_mb;
@@ -63,7 +67,7 @@ void BM_StartUpTitleFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_StartUpTitleFirstFrame)->Unit(benchmark::kMillisecond);
 
 // The valley river as a fresh game opens it, drawn once: the pictures it decodes, and what it keeps of them
-// (pictures drawn only smaller than they are keep just their halves).
+// two seconds on (pictures drawn only smaller than they are keep just their halves).
 void BM_StartUpValleyFirstFrame(benchmark::State& state) {
     double decoded_mb = 0.0, held_mb = 0.0;
     for (auto _ : state) {
@@ -73,7 +77,11 @@ void BM_StartUpValleyFirstFrame(benchmark::State& state) {
         renderer.render(app.collect_render_queue());
         const engine::TextureCache& textures = app.get_tree().get_texture_cache();
         decoded_mb = double(textures.decode_stats().bytes) / (1024.0 * 1024.0);
+        // What stays once the full sizes drawn only smaller have gone, a little later.
+        state.PauseTiming();
+        for (int i = 0; i < engine::TextureCache::FULL_SIZE_KEPT_STEPS; ++i) app.step(1.0 / 60.0);
         held_mb = double(textures.held_bytes()) / (1024.0 * 1024.0);
+        state.ResumeTiming();
     }
     state.counters["decoded_MB"] = decoded_mb;
     state.counters["held_MB"] = held_mb;

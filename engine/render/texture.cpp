@@ -265,7 +265,7 @@ std::shared_ptr<const TexturePixels> Texture::mip_level(int level) const {
         std::shared_ptr<const TexturePixels> step = from_level > 0 ? halves[std::size_t(from_level) - 1] : decoded();
         for (int at = from_level; at < level; ++at) step = half_of(*step);
         wanted = std::move(step);
-        let_go_of_whole();
+        if (pixels.source_ && !pixels.rgba.empty()) pixels.unread_steps_ = 0;
     }
     return wanted;
 }
@@ -299,6 +299,7 @@ const std::shared_ptr<TexturePixels>& Texture::decoded() const {
 const std::shared_ptr<TexturePixels>& Texture::whole() const {
     decoded();
     pixels_->source_.reset();
+    pixels_->unread_steps_ = -1;
     return pixels_;
 }
 
@@ -307,6 +308,7 @@ void Texture::let_go_of_whole() const {
     if (!pixels.source_ || pixels.rgba.empty()) return;
     std::vector<std::uint8_t>().swap(pixels.rgba);
     pixels.released_ = true;
+    pixels.unread_steps_ = -1;
 }
 
 std::shared_ptr<TexturePixels> load_texture_pixels(const std::string& file) {
@@ -377,6 +379,15 @@ std::size_t TextureCache::held_bytes() const {
         for (const auto& half : pixels.halves_) bytes += half ? half->rgba.size() : 0;
     }
     return bytes;
+}
+
+void TextureCache::advance() {
+    for (const auto& [key, texture] : textures_) {
+        // Filter variants share their plain entry's pixels, which count the steps once.
+        if (!texture || key.second != TextureFilter::Inherit) continue;
+        TexturePixels& pixels = *texture->pixels_;
+        if (pixels.unread_steps_ >= 0 && ++pixels.unread_steps_ >= FULL_SIZE_KEPT_STEPS) texture->let_go_of_whole();
+    }
 }
 
 bool TextureCache::exists(std::string_view path) { return get(path) != nullptr; }

@@ -7,7 +7,8 @@
 // it is first drawn. So a watershed's land costs nothing until the player goes there, a headless run that
 // never renders decodes nothing, and scenes keep asking for their pictures up front. A PNG that is only ever
 // drawn smaller than it is (a menu button, a ground tile seen from afar) keeps just the levels it is drawn at:
-// its full-size pixels go once those are made, and are decoded again from the file if anything asks for them.
+// its full-size pixels go a little while after those are made (a camera gliding in may still want them), and
+// are decoded again from the file if anything asks for them later.
 
 #include <cstdint>
 #include <functional>
@@ -74,6 +75,8 @@ private:
     std::shared_ptr<PendingDecode> source_;
     // rgba was let go after the halves were made; reading it decodes source_ again.
     bool released_ = false;
+    // Steps since halves were made while rgba was still held and could go (-1: nothing to let go).
+    int unread_steps_ = -1;
 };
 
 class Texture {
@@ -118,7 +121,7 @@ private:
     const std::shared_ptr<TexturePixels>& decoded() const;
     // The same, and kept from now on: something other than halving reads them.
     const std::shared_ptr<TexturePixels>& whole() const;
-    // Frees the full-size pixels of a file that only halving has read, once the halves are made.
+    // Frees the full-size pixels of a file that only halving has read.
     void let_go_of_whole() const;
 
     std::string path_;
@@ -153,6 +156,10 @@ public:
     // The pixel bytes its pictures hold now, full-size and halves, each picture once however many filters share
     // it: what the cache costs in memory, where decode_stats is what it has cost in decoding.
     std::size_t held_bytes() const;
+    // One step of the game has passed. Full-size pixels that only halving has read are let go this many steps
+    // (two seconds at 60 a second) after their halves were made; a read in the meantime keeps them.
+    static constexpr int FULL_SIZE_KEPT_STEPS = 120;
+    void advance();
 
 private:
     std::string data_root_;

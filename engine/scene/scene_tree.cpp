@@ -69,6 +69,7 @@ void SceneTree::step(double delta) {
     flush_deferred();
     delete_queued();
     repaint();
+    texture_cache_.advance();
     if (quit_requested_) finish();
 }
 

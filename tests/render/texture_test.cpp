@@ -273,6 +273,14 @@ TEST_F(TextureCacheTest, APictureDecodedAheadReadsAsOneDecodedWhenDrawn) {
     }
 }
 
+namespace {
+
+void let_steps_pass(TextureCache& cache, int steps) {
+    for (int i = 0; i < steps; ++i) cache.advance();
+}
+
+} // namespace
+
 TEST_F(TextureCacheTest, APictureDrawnOnlySmallerHoldsTheLevelsDrawnAndDecodesAgainForALargerOne) {
     write_png("art/block.png", 64, 48);
     TextureCache cache(root.string());
@@ -281,11 +289,15 @@ TEST_F(TextureCacheTest, APictureDrawnOnlySmallerHoldsTheLevelsDrawnAndDecodesAg
     ASSERT_NE(plain, nullptr);
     ASSERT_NE(nearest, nullptr);
     const std::size_t full = 64 * 48 * 4, half = 32 * 24 * 4, quarter = 16 * 12 * 4, eighth = 8 * 6 * 4;
+    constexpr int KEPT = TextureCache::FULL_SIZE_KEPT_STEPS;
 
-    // Drawn at a quarter of its size: only the quarter is held, the full size and the half made on the way go.
+    // Drawn at a quarter of its size: the half made on the way goes at once, the full size a while after.
     const std::shared_ptr<const TexturePixels> level2 = plain->mip_level(2);
     EXPECT_EQ(level2->width, 16);
     EXPECT_EQ(cache.decode_stats().decodes, 1);
+    let_steps_pass(cache, KEPT - 1);
+    EXPECT_EQ(cache.held_bytes(), full + quarter);
+    cache.advance();
     EXPECT_EQ(cache.held_bytes(), quarter);
     EXPECT_TRUE(cache.is_decoded("art/block.png"));
     // Every filter draws from the one chain, and a smaller level is made from a larger one held, not the file.
@@ -294,11 +306,12 @@ TEST_F(TextureCacheTest, APictureDrawnOnlySmallerHoldsTheLevelsDrawnAndDecodesAg
     EXPECT_EQ(cache.decode_stats().decodes, 1);
     EXPECT_EQ(cache.held_bytes(), quarter + eighth);
 
-    // A larger level is made from the file again, exactly as before.
+    // A larger level is made from the file again, exactly as before, and its full size goes again after.
     TextureCache fresh(root.string());
     TextureRef fresh_picture = fresh.get("art/block.png");
     EXPECT_EQ(plain->mip_level(1)->rgba, fresh_picture->mip_level(1)->rgba);
     EXPECT_EQ(cache.decode_stats().decodes, 2);
+    let_steps_pass(cache, KEPT);
     EXPECT_EQ(cache.held_bytes(), half + quarter + eighth);
 
     // Read whole, it is decoded again, the same as ever, and kept from then on.
@@ -306,10 +319,25 @@ TEST_F(TextureCacheTest, APictureDrawnOnlySmallerHoldsTheLevelsDrawnAndDecodesAg
     EXPECT_EQ(plain->get_pixel(1, 2), Color::from_rgba8(200, 100, 50, 255));
     EXPECT_EQ(cache.decode_stats().decodes, 3);
     EXPECT_EQ(plain->mip_level(4)->width, 4);
+    let_steps_pass(cache, KEPT);
     EXPECT_EQ(nearest->mip_level(0)->width, 64);
     EXPECT_EQ(cache.decode_stats().decodes, 3);
     EXPECT_EQ(cache.held_bytes(), full + half + quarter + eighth + 4 * 3 * 4);
     EXPECT_EQ(plain->mip_level(2), level2);
+}
+
+TEST_F(TextureCacheTest, AFullSizeAskedForSoonAfterItsHalvesIsStillThere) {
+    // A camera gliding in: first drawn at half size, a moment later at full size.
+    write_png("art/block.png", 64, 48);
+    TextureCache cache(root.string());
+    TextureRef picture = cache.get("art/block.png");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->mip_level(1)->width, 32);
+    let_steps_pass(cache, TextureCache::FULL_SIZE_KEPT_STEPS - 1);
+    EXPECT_EQ(picture->mip_level(0)->width, 64);
+    let_steps_pass(cache, TextureCache::FULL_SIZE_KEPT_STEPS);
+    EXPECT_EQ(cache.decode_stats().decodes, 1);
+    EXPECT_EQ(cache.held_bytes(), std::size_t(64 * 48 * 4 + 32 * 24 * 4));
 }
 
 TEST_F(TextureCacheTest, OnlyPixelsThatCanBeDecodedAgainAreLetGo) {
@@ -331,6 +359,7 @@ TEST_F(TextureCacheTest, OnlyPixelsThatCanBeDecodedAgainAreLetGo) {
     ASSERT_NE(picture, nullptr);
     const std::shared_ptr<const TexturePixels> level1 = picture->mip_level(1);
     EXPECT_TRUE(level1->is_opaque());
+    let_steps_pass(cache, TextureCache::FULL_SIZE_KEPT_STEPS);
     std::filesystem::resize_file(root / "art/opaque.png", 40);
     EXPECT_EQ(picture->get_pixel(3, 3), colors::TRANSPARENT);
     EXPECT_EQ(picture->pixels().rgba.size(), std::size_t(16 * 16 * 4));
