@@ -42,49 +42,55 @@ void BM_StartUpFontAndItsSizes(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpFontAndItsSizes)->Unit(benchmark::kMillisecond);
 
+// The pictures a first frame decoded, and what the cache still holds of them once the full sizes drawn only
+// smaller have gone, a little later (stepped outside the timing).
+struct PictureMemory {
+    double decoded_mb = 0.0;
+    double held_mb = 0.0;
+
+    void measure(benchmark::State& state, engine::HeadlessApp& app) {
+        const engine::TextureCache& textures = app.get_tree().get_texture_cache();
+        decoded_mb = double(textures.decode_stats().bytes) / (1024.0 * 1024.0);
+        state.PauseTiming();
+        for (int i = 0; i < engine::TextureCache::FULL_SIZE_KEPT_STEPS; ++i) app.step(1.0 / 60.0);
+        held_mb = double(textures.held_bytes()) / (1024.0 * 1024.0);
+        state.ResumeTiming();
+    }
+    void report(benchmark::State& state) const {
+        state.counters["decoded_MB"] = decoded_mb;
+        state.counters["held_MB"] = held_mb;
+    }
+};
+
 // The launch as `velmora` makes it, headless: the shell with the access gate and the title over its river,
 // one frame stepped and drawn.
 void BM_StartUpTitleFirstFrame(benchmark::State& state) {
     setenv("VELMORA_DATA_ROOT", VELMORA_DATA_ROOT, 0);
-    double decoded_mb = 0.0, held_mb = 0.0;
+    PictureMemory pictures;
     for (auto _ : state) {
         engine::HeadlessApp app;
         GameShell::create_main_scene(app.get_tree(), std::nullopt);
         app.step(1.0 / 60.0);
         engine::SoftwareRenderer renderer(1280, 720);
         renderer.render(app.collect_render_queue());
-        const engine::TextureCache& textures = app.get_tree().get_texture_cache();
-        decoded_mb = double(textures.decode_stats().bytes) / (1024.0 * 1024.0);
-        // What stays once the full sizes drawn only smaller have gone, a little later.
-        state.PauseTiming();
-        for (int i = 0; i < engine::TextureCache::FULL_SIZE_KEPT_STEPS; ++i) app.step(1.0 / 60.0);
-        held_mb = double(textures.held_bytes()) / (1024.0 * 1024.0);
-        state.ResumeTiming();
+        pictures.measure(state, app);
     }
-    state.counters["decoded_MB"] = decoded_mb;
-    state.counters["held_MB"] = held_mb;
+    pictures.report(state);
 }
 BENCHMARK(BM_StartUpTitleFirstFrame)->Unit(benchmark::kMillisecond);
 
 // The valley river as a fresh game opens it, drawn once: the pictures it decodes, and what it keeps of them
 // two seconds on (pictures drawn only smaller than they are keep just their halves).
 void BM_StartUpValleyFirstFrame(benchmark::State& state) {
-    double decoded_mb = 0.0, held_mb = 0.0;
+    PictureMemory pictures;
     for (auto _ : state) {
         engine::HeadlessApp app;
         start_bench_river(app, 7);
         engine::SoftwareRenderer renderer(1280, 720);
         renderer.render(app.collect_render_queue());
-        const engine::TextureCache& textures = app.get_tree().get_texture_cache();
-        decoded_mb = double(textures.decode_stats().bytes) / (1024.0 * 1024.0);
-        // What stays once the full sizes drawn only smaller have gone, a little later.
-        state.PauseTiming();
-        for (int i = 0; i < engine::TextureCache::FULL_SIZE_KEPT_STEPS; ++i) app.step(1.0 / 60.0);
-        held_mb = double(textures.held_bytes()) / (1024.0 * 1024.0);
-        state.ResumeTiming();
+        pictures.measure(state, app);
     }
-    state.counters["decoded_MB"] = decoded_mb;
-    state.counters["held_MB"] = held_mb;
+    pictures.report(state);
 }
 BENCHMARK(BM_StartUpValleyFirstFrame)->Unit(benchmark::kMillisecond);
 

@@ -216,7 +216,7 @@ Color Texture::get_pixel(int x, int y) const {
 Rect2 Texture::used_rect() const {
     if (used_rect_known_) return used_rect_;
     // Read once and remembered, so pixels already let go are let go again after.
-    const bool released = pixels_->released_;
+    const bool released = pixels_->let_go();
     decoded();
     int x0 = pixels_->width, y0 = pixels_->height, x1 = -1, y1 = -1;
     for (int y = 0; y < pixels_->height; ++y) {
@@ -272,8 +272,7 @@ std::shared_ptr<const TexturePixels> Texture::mip_level(int level) const {
 
 const std::shared_ptr<TexturePixels>& Texture::decoded() const {
     TexturePixels& pixels = *pixels_;
-    if (pixels.released_) {
-        pixels.released_ = false;
+    if (pixels.let_go()) {
         if (!finish_decode(*pixels.source_, pixels)) {
             // The file is gone or damaged since: these pixels are now the transparent stand-in, kept, while
             // the halves made before stay as they were.
@@ -307,7 +306,6 @@ void Texture::let_go_of_whole() const {
     TexturePixels& pixels = *pixels_;
     if (!pixels.source_ || pixels.rgba.empty()) return;
     std::vector<std::uint8_t>().swap(pixels.rgba);
-    pixels.released_ = true;
     pixels.unread_steps_ = -1;
 }
 

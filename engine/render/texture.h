@@ -64,6 +64,9 @@ private:
     friend class Texture;
     friend class TextureCache; // counts what the halves hold
 
+    // rgba was let go after the halves were made (a decode always fills it); reading it decodes source_ again.
+    bool let_go() const { return source_ && rgba.empty(); }
+
     mutable bool opaque_ = false;
     mutable std::uint64_t opaque_version_ = ~0ull;
     // The mip chain from level 1 down, shared by every filter variant: the levels asked for, each made when
@@ -73,8 +76,6 @@ private:
     // The file these pixels were decoded from, while they may be let go and decoded again; null for pixels
     // made in code, and once anything but halving has read them (they are kept from then on).
     std::shared_ptr<PendingDecode> source_;
-    // rgba was let go after the halves were made; reading it decodes source_ again.
-    bool released_ = false;
     // Steps since halves were made while rgba was still held and could go (-1: nothing to let go).
     int unread_steps_ = -1;
 };
